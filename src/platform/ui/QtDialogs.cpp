@@ -1,0 +1,128 @@
+#include "platform/ui/QtDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+namespace ui {
+
+namespace {
+
+QString ForDisplay(const QString& text)
+{
+    QString shown = text;
+    return shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QString ShownTitle(const QString& title)
+{
+    return title.isEmpty() ? QStringLiteral("Cadenzo") : title;
+}
+
+QMessageBox::StandardButtons QtButtons(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::Ok: return QMessageBox::Ok;
+    case Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case Buttons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon QtIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::None: return QMessageBox::NoIcon;
+    case Icon::Critical: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::Information: return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+Answer FromQt(int button, Buttons offered)
+{
+    switch (button) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    case QMessageBox::Abort: return Answer::Abort;
+    case QMessageBox::Retry: return Answer::Retry;
+    case QMessageBox::Ignore: return Answer::Ignore;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    }
+    // The box was closed without a button: the answer of its Escape key.
+    return offered == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+}
+
+}  // namespace
+
+Answer QtDialogs::message(const QString& title, const QString& text, Buttons buttons, Icon icon)
+{
+    QMessageBox box(QtIcon(icon), ShownTitle(title), ForDisplay(text), QtButtons(buttons),
+                    QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    return FromQt(box.exec(), buttons);
+}
+
+std::optional<QString> QtDialogs::input(const QString& title, const QString& prompt, const QString& defaultText,
+                                        bool masked)
+{
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(ShownTitle(title));
+    dialog.setLabelText(ForDisplay(prompt));
+    dialog.setTextValue(defaultText);
+    dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+std::optional<QString> QtDialogs::openFile(const QString& title, const QString& filter, const QString& initialFolder)
+{
+    QFileDialog dialog(QApplication::activeWindow(), title, initialFolder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    const QStringList filters = QtNameFilters(filter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+QStringList QtNameFilters(const QString& filter)
+{
+    QStringList parts = filter.split(u'|');
+    if (!parts.isEmpty() && parts.constLast().trimmed().isEmpty())
+        parts.removeLast();
+    static const QRegularExpression ownPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    QStringList result;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        const QString patternText = i + 1 < parts.size() ? parts[i + 1] : parts[i];
+        QStringList patterns;
+        for (QString pattern : patternText.split(u';', Qt::SkipEmptyParts)) {
+            pattern = pattern.trimmed();
+            if (pattern.isEmpty())
+                continue;
+            for (const QString& form : {pattern, pattern.toLower(), pattern.toUpper()})
+                if (!patterns.contains(form))
+                    patterns << form;
+        }
+        if (patterns.isEmpty())
+            continue;
+        QString label = description;
+        label.remove(ownPatterns);
+        result << QStringLiteral("%1 (%2)").arg(label.isEmpty() ? patterns.join(u' ') : label, patterns.join(u' '));
+    }
+    return result;
+}
+
+}  // namespace ui

@@ -1,0 +1,64 @@
+// A dialog service for tests: records every box and answers from a queue. A box for which no
+// answer of its kind is queued is recorded as unexpected and answered with Cancel (or No, or OK
+// where that is the only button), so that the test can fail on it.
+#pragma once
+
+#include "platform/ui/Dialogs.h"
+
+#include <deque>
+#include <vector>
+
+namespace ui {
+
+class ScriptedDialogs final : public Dialogs {
+public:
+    enum class Kind { Message, Input, OpenFile };
+
+    struct Box {
+        Kind kind = Kind::Message;
+        QString title;
+        QString text;         // the message, or the input box's prompt
+        Buttons buttons = Buttons::Ok;
+        Icon icon = Icon::None;
+        QString defaultText;  // input box
+        bool masked = false;  // input box
+        QString filter;       // file-open dialog
+        QString initialFolder;
+        bool expected = true;
+    };
+
+    // Queue the answer to the next box of that kind; answers are used in the order queued.
+    ScriptedDialogs& answerMessage(Answer answer);
+    ScriptedDialogs& answerInput(std::optional<QString> text);    // std::nullopt: Cancel
+    ScriptedDialogs& answerOpenFile(std::optional<QString> path);  // std::nullopt: Cancel
+
+    const std::vector<Box>& boxes() const { return boxes_; }
+    std::vector<Box> unexpectedBoxes() const;
+    std::size_t pendingAnswers() const { return answers_.size(); }
+    void clear();
+
+    Answer message(const QString& title, const QString& text, Buttons buttons, Icon icon) override;
+    std::optional<QString> input(const QString& title, const QString& prompt, const QString& defaultText,
+                                 bool masked) override;
+    std::optional<QString> openFile(const QString& title, const QString& filter,
+                                    const QString& initialFolder) override;
+
+private:
+    struct Scripted {
+        Kind kind;
+        Answer answer = Answer::Ok;
+        bool cancelled = false;
+        QString text;  // input text or picked path
+    };
+
+    // The front answer when it is of that kind (it is then removed).
+    std::optional<Scripted> take(Kind kind);
+
+    std::deque<Scripted> answers_;
+    std::vector<Box> boxes_;
+};
+
+// One line that names a box, for test failure messages.
+QString Describe(const ScriptedDialogs::Box& box);
+
+}  // namespace ui
