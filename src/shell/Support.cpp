@@ -99,7 +99,8 @@ bool WriteErrorLog(const QString& text)
 
 void ReportFatalError(const QString& message)
 {
-    // Entered once per run; a failure while the message is shown only adds its lines to the log.
+    // Entered once per run: a failure while the message is shown adds its lines to the log and ends
+    // the program at once.
     static bool reporting = false;
     const bool first = !reporting;
     reporting = true;
