@@ -1,10 +1,10 @@
 #include "platform/office/Document.h"
 
 #include "platform/office/ReadError.h"
-#include "platform/office/XmlPart.h"
 #include "platform/office/ZipPackage.h"
 
-#include <cstring>
+#include <QStringList>
+#include <QXmlStreamReader>
 
 namespace office {
 
@@ -12,110 +12,184 @@ namespace {
 
 using Table = std::vector<std::vector<std::optional<QString>>>;
 
-bool isOneOf(const pugi::xml_node& node, std::initializer_list<const char*> names)
+// The tables' texts are held in memory; a document is refused beyond this many characters of
+// them (32 MB), and beyond this depth of nested markup, which the reader walks recursively.
+constexpr qint64 kMaxTableChars = 16LL << 20;
+constexpr int kMaxDepth = 100;
+
+// An attribute by its local name, whatever prefix the document gives its namespace.
+QString attributeValue(const QXmlStreamReader& xml, QStringView name)
 {
-    for (const char* name : names)
-        if (isNamed(node, name))
-            return true;
-    return false;
+    for (const QXmlStreamAttribute& attribute : xml.attributes())
+        if (attribute.name() == name)
+            return attribute.value().toString();
+    return {};
 }
 
-// Calls visit for each child named name, looking through content controls and custom markup that
-// may wrap tables, rows and cells.
-template <typename Visit>
-void eachWrapped(const pugi::xml_node& parent, const char* name, Visit&& visit)
-{
-    for (pugi::xml_node node : parent.children()) {
-        if (isNamed(node, name))
-            visit(node);
-        else if (isNamed(node, "sdt"))
-            eachWrapped(child(node, "sdtContent"), name, visit);
-        else if (isNamed(node, "customXml"))
-            eachWrapped(node, name, visit);
-    }
-}
+class DocumentReader {
+public:
+    DocumentReader(QIODevice* device, QString part) : xml_(device), part_(std::move(part)) {}
 
-// The text of a paragraph's runs as the document shows it: deleted revisions, field codes,
-// drawings and text boxes left out.
-void appendRunText(const pugi::xml_node& parent, QString& text)
-{
-    for (pugi::xml_node node : parent.children()) {
-        if (node.type() != pugi::node_element)
-            continue;
-        if (isNamed(node, "t")) {
-            text += QString::fromUtf8(node.text().get());
-        } else if (isOneOf(node, {"tab", "ptab"})) {
-            text += u'\t';
-        } else if (isNamed(node, "br")) {
-            const char* type = attribute(node, "type").value();
-            text += std::strcmp(type, "page") == 0 ? u'\f' : std::strcmp(type, "column") == 0 ? u'\x0E' : u'\v';
-        } else if (isNamed(node, "cr")) {
-            text += u'\v';
-        } else if (isNamed(node, "noBreakHyphen")) {
-            text += u'\x1E';
-        } else if (isNamed(node, "softHyphen")) {
-            text += u'\x1F';
-        } else if (isNamed(node, "sym")) {
-            bool ok = false;
-            const uint code = QString::fromUtf8(attribute(node, "char").value()).toUInt(&ok, 16);
-            if (ok && code > 0 && code <= 0xFFFF)
-                text += QChar(char16_t(code));
-        } else if (!isOneOf(node, {"pPr", "rPr", "del", "moveFrom", "delText", "instrText", "drawing", "pict", "object",
-                                   "AlternateContent", "rt", "fldData"})) {
-            appendRunText(node, text);
+    std::vector<Table> tables(const QIODevice& device)
+    {
+        std::vector<Table> tables;
+        if (!xml_.readNextStartElement() || xml_.name() != u"document")
+            throw ReadError(QStringLiteral("it is not a word-processing document (.docx or .doc)"));
+        while (xml_.readNextStartElement()) {
+            if (xml_.name() == u"body")
+                eachWrapped(u"tbl", 0, [&](int depth) { tables.push_back(table(depth)); });
+            else
+                xml_.skipCurrentElement();
         }
-    }
-}
-
-void cellParagraphs(const pugi::xml_node& cell, QStringList& paragraphs)
-{
-    for (pugi::xml_node node : cell.children()) {
-        if (isNamed(node, "p")) {
-            QString text;
-            appendRunText(node, text);
-            paragraphs << text;
-        } else if (isNamed(node, "tbl")) {
-            eachWrapped(node, "tr", [&](const pugi::xml_node& row) {
-                eachWrapped(row, "tc", [&](const pugi::xml_node& inner) { cellParagraphs(inner, paragraphs); });
-            });
-        } else if (isNamed(node, "sdt")) {
-            cellParagraphs(child(node, "sdtContent"), paragraphs);
-        } else if (isNamed(node, "customXml")) {
-            cellParagraphs(node, paragraphs);
+        if (xml_.hasError()) {
+            const QString failure = ZipPackage::streamFailure(device);
+            throw ReadError(!failure.isEmpty() ? failure
+                                               : QStringLiteral("its part %1 is not well-formed (%2 at line %3)")
+                                                     .arg(part_, xml_.errorString()).arg(xml_.lineNumber()));
         }
+        return tables;
     }
-}
 
-Table readTable(const pugi::xml_node& node)
-{
-    Table table;
-    eachWrapped(node, "tr", [&](const pugi::xml_node& row) {
-        auto& cells = table.emplace_back();
-        eachWrapped(row, "tc", [&](const pugi::xml_node& cell) {
-            const pugi::xml_node merge = child(child(cell, "tcPr"), "vMerge");
-            if (merge && std::strcmp(attribute(merge, "val").value(), "restart") != 0) {
-                cells.emplace_back();
-                return;
+private:
+    void enter(int depth) const
+    {
+        if (depth > kMaxDepth)
+            throw ReadError(QStringLiteral("its part %1 is nested too deeply").arg(part_));
+    }
+
+    // Calls visit for each child element named name (which visit reads to its end), looking
+    // through content controls and custom markup that may wrap tables, rows and cells.
+    template <typename Visit>
+    void eachWrapped(QStringView name, int depth, Visit&& visit)
+    {
+        enter(depth);
+        while (xml_.readNextStartElement()) {
+            if (xml_.name() == name) {
+                visit(depth + 1);
+            } else if (xml_.name() == u"sdt") {
+                while (xml_.readNextStartElement()) {
+                    if (xml_.name() == u"sdtContent")
+                        eachWrapped(name, depth + 1, visit);
+                    else
+                        xml_.skipCurrentElement();
+                }
+            } else if (xml_.name() == u"customXml") {
+                eachWrapped(name, depth + 1, visit);
+            } else {
+                xml_.skipCurrentElement();
             }
-            QStringList paragraphs;
-            cellParagraphs(cell, paragraphs);
-            cells.emplace_back(paragraphs.join(u'\r'));
+        }
+    }
+
+    Table table(int depth)
+    {
+        Table rows;
+        eachWrapped(u"tr", depth, [&](int rowDepth) {
+            auto& cells = rows.emplace_back();
+            eachWrapped(u"tc", rowDepth, [&](int cellDepth) { cells.push_back(cell(cellDepth)); });
         });
-    });
-    return table;
-}
+        return rows;
+    }
+
+    // A cell that continues a vertical merge has no text of its own.
+    std::optional<QString> cell(int depth)
+    {
+        QStringList paragraphs;
+        bool continuesMerge = false;
+        cellContent(depth, paragraphs, continuesMerge);
+        if (continuesMerge)
+            return std::nullopt;
+        QString text = paragraphs.join(u'\r');
+        chars_ += text.size();
+        if (chars_ > kMaxTableChars)
+            throw ReadError(QStringLiteral("its tables hold more text than can be read"));
+        return text;
+    }
+
+    void cellContent(int depth, QStringList& paragraphs, bool& continuesMerge)
+    {
+        enter(depth);
+        while (xml_.readNextStartElement()) {
+            if (xml_.name() == u"tcPr") {
+                while (xml_.readNextStartElement()) {
+                    if (xml_.name() == u"vMerge")
+                        continuesMerge = attributeValue(xml_, u"val") != u"restart";
+                    xml_.skipCurrentElement();
+                }
+            } else if (xml_.name() == u"p") {
+                QString text;
+                runText(depth + 1, text);
+                paragraphs << text;
+            } else if (xml_.name() == u"tbl") {
+                // A nested table's paragraphs belong to this cell.
+                bool nestedMerge = false;
+                eachWrapped(u"tr", depth + 1, [&](int rowDepth) {
+                    eachWrapped(u"tc", rowDepth, [&](int cellDepth) { cellContent(cellDepth, paragraphs, nestedMerge); });
+                });
+            } else if (xml_.name() == u"sdt") {
+                while (xml_.readNextStartElement()) {
+                    if (xml_.name() == u"sdtContent")
+                        cellContent(depth + 1, paragraphs, continuesMerge);
+                    else
+                        xml_.skipCurrentElement();
+                }
+            } else if (xml_.name() == u"customXml") {
+                cellContent(depth + 1, paragraphs, continuesMerge);
+            } else {
+                xml_.skipCurrentElement();
+            }
+        }
+    }
+
+    // The text of a paragraph's runs as the document shows it: deleted revisions, field codes,
+    // drawings and text boxes left out.
+    void runText(int depth, QString& text)
+    {
+        enter(depth);
+        while (xml_.readNextStartElement()) {
+            const QStringView name = xml_.name();
+            if (name == u"t") {
+                text += xml_.readElementText();
+                continue;
+            }
+            if (name == u"tab" || name == u"ptab") {
+                text += u'\t';
+            } else if (name == u"br") {
+                const QString type = attributeValue(xml_, u"type");
+                text += type == u"page" ? u'\f' : type == u"column" ? u'\x0E' : u'\v';
+            } else if (name == u"cr") {
+                text += u'\v';
+            } else if (name == u"noBreakHyphen") {
+                text += u'\x1E';
+            } else if (name == u"softHyphen") {
+                text += u'\x1F';
+            } else if (name == u"sym") {
+                bool ok = false;
+                const uint code = attributeValue(xml_, u"char").toUInt(&ok, 16);
+                if (ok && code > 0 && code <= 0xFFFF)
+                    text += QChar(char16_t(code));
+            } else if (!(name == u"pPr" || name == u"rPr" || name == u"del" || name == u"moveFrom" || name == u"delText"
+                         || name == u"instrText" || name == u"drawing" || name == u"pict" || name == u"object"
+                         || name == u"AlternateContent" || name == u"rt" || name == u"fldData")) {
+                runText(depth + 1, text);
+                continue;
+            }
+            xml_.skipCurrentElement();
+        }
+    }
+
+    QXmlStreamReader xml_;
+    QString part_;
+    qint64 chars_ = 0;
+};
 
 std::vector<Table> readTables(const ZipPackage& package)
 {
     const QString main = ZipPackage::targetOf(package.relationships(QString()), QStringLiteral("officeDocument"));
     if (main.isEmpty() || !package.contains(main))
         throw ReadError(QStringLiteral("it is not a word-processing document (.docx or .doc)"));
-    const XmlPart document(package, main);
-    if (!isNamed(document.root(), "document"))
-        throw ReadError(QStringLiteral("it is not a word-processing document (.docx or .doc)"));
-    std::vector<Table> tables;
-    eachWrapped(child(document.root(), "body"), "tbl", [&](const pugi::xml_node& node) { tables.push_back(readTable(node)); });
-    return tables;
+    const auto device = package.stream(main);
+    return DocumentReader(device.get(), main).tables(*device);
 }
 
 } // namespace

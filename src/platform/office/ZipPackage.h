@@ -19,7 +19,7 @@ public:
     // tree) stay below the smaller figure. The declared sizes of all entries together, and the
     // number of entries, are bounded too, so a crafted archive is refused before any work.
     static constexpr qint64 kMaxStreamedPartBytes = 200LL << 20;
-    static constexpr qint64 kMaxWholePartBytes = 64LL << 20;
+    static constexpr qint64 kMaxWholePartBytes = 32LL << 20;
     static constexpr qint64 kMaxDeclaredTotalBytes = 1LL << 30;
     static constexpr qint64 kMaxEntries = 100000;
 

@@ -3,7 +3,6 @@
 #include "OfficeTestFiles.h"
 #include "platform/office/Document.h"
 #include "platform/office/Workbook.h"
-#include "platform/office/ZipPackage.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -109,14 +108,14 @@ TEST(HostileFiles, PartsThatWouldUnpackTooFarAreRefusedBeforeInflating)
     message = workbookFailure(path);
     EXPECT_TRUE(message.contains("would unpack to more than")) << message.toStdString();
 
-    // A document part larger than a part held whole may be.
     const QString docx = dir.filePath("bomb.docx");
     writeZip(docx, documentParts("<w:p/>"));
     archive = readFile(docx);
-    setDeclaredSize(archive, "word/document.xml", quint32(ZipPackage::kMaxWholePartBytes + 1));
+    setDeclaredSize(archive, "word/document.xml", 300u << 20);
     writeFile(docx, archive);
     message = documentFailure(docx);
-    EXPECT_TRUE(message.contains("more than the limit of 64 MB")) << message.toStdString();
+    EXPECT_TRUE(message.contains(docx)) << message.toStdString();
+    EXPECT_TRUE(message.contains("more than the limit of 200 MB")) << message.toStdString();
 }
 
 TEST(HostileFiles, APartThatInflatesPastItsDeclaredSizeIsRefused)
@@ -151,6 +150,21 @@ TEST(HostileFiles, MalformedSheetsAreRefused)
         EXPECT_TRUE(message.contains(path)) << message.toStdString();
         EXPECT_TRUE(message.contains(QString::fromLatin1(words))) << message.toStdString();
     }
+}
+
+TEST(HostileFiles, DeeplyNestedMarkupIsRefusedOrSkippedWithoutCrashing)
+{
+    QTemporaryDir dir;
+    const QByteArray open = QByteArray("<w:customXml>").repeated(100000);
+    const QByteArray close = QByteArray("</w:customXml>").repeated(100000);
+    writeZip(dir.filePath("deep.docx"), documentParts(open + close));
+    EXPECT_TRUE(documentFailure(dir.filePath("deep.docx")).contains("nested too deeply"));
+
+    const QByteArray deepCell = "<row r=\"1\"><c r=\"A1\"><v>5</v>" + QByteArray("<x>").repeated(100000)
+        + QByteArray("</x>").repeated(100000) + "</c></row>";
+    writeZip(dir.filePath("deep.xlsx"), workbookParts(sheetXml(deepCell)));
+    const Workbook book(dir.filePath("deep.xlsx"), Converter());
+    EXPECT_EQ(book.cellText(1, 1, 1), "5");
 }
 
 TEST(HostileFiles, XlsFilesThatFreeXlCannotReadSafelyAreRefused)
