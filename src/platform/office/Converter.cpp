@@ -105,8 +105,10 @@ QByteArray convertWithLibreOffice(const QString& path, const QString& format, co
     const qint64 group = process.processId();
     const bool finished = process.waitForFinished(converter.timeoutMs);
     endProcessGroup(process, group);
-    if (!finished)
-        throw ReadError(QStringLiteral("LibreOffice did not convert it within %1 seconds").arg((converter.timeoutMs + 999) / 1000));
+    if (!finished) {
+        const int seconds = (converter.timeoutMs + 999) / 1000;
+        throw ReadError(QStringLiteral("LibreOffice did not convert it within %1 second%2").arg(seconds).arg(seconds == 1 ? "" : "s"));
+    }
 
     QFile result(folder.filePath(QStringLiteral("out/source.") + format));
     if (process.exitStatus() != QProcess::NormalExit || !result.open(QIODevice::ReadOnly))

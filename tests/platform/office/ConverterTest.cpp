@@ -101,7 +101,7 @@ TEST(Converter, AHangingConverterIsEndedWithEverythingItStarted)
             ADD_FAILURE() << "a hanging conversion gave a document";
         } catch (const std::runtime_error& e) {
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains("script.doc")) << e.what();
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains("did not convert it within 1 seconds")) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains("did not convert it within 1 second.")) << e.what();
         }
     }
     QFile pid(pidFile);
