@@ -38,6 +38,7 @@ public:
     ~EntryDevice() override { zip_fclose(file_); }
     bool isSequential() const override { return true; }
     QString failure() const { return failure_; }
+    qint64 declared() const { return declared_; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
@@ -133,7 +134,7 @@ bool ZipPackage::contains(const QString& part) const
     return !part.isEmpty() && zip_name_locate(zip_, part.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
 }
 
-qint64 ZipPackage::locate(const QString& part, qint64 limit) const
+std::unique_ptr<QIODevice> ZipPackage::openEntry(const QString& part, qint64 limit) const
 {
     const zip_int64_t index = part.isEmpty() ? -1 : zip_name_locate(zip_, part.toUtf8().constData(), ZIP_FL_NOCASE);
     if (index < 0)
@@ -146,19 +147,17 @@ qint64 ZipPackage::locate(const QString& part, qint64 limit) const
     if (st.size > zip_uint64_t(limit))
         throw ReadError(QStringLiteral("its part %1 would unpack to %2, more than the limit of %3")
                             .arg(part, megabytes(qint64(std::min<zip_uint64_t>(st.size, 1ULL << 50))), megabytes(limit)));
-    return qint64(index);
+    zip_file_t* file = zip_fopen_index(zip_, zip_uint64_t(index), 0);
+    if (!file)
+        throw ReadError(QStringLiteral("its part %1 cannot be unpacked (%2)").arg(part, QString::fromUtf8(zip_strerror(zip_))));
+    return std::make_unique<EntryDevice>(file, part, qint64(st.size));
 }
 
 QByteArray ZipPackage::read(const QString& part) const
 {
-    const qint64 index = locate(part, kMaxWholePartBytes);
-    zip_stat_t st;
-    zip_stat_index(zip_, zip_uint64_t(index), 0, &st);
-    zip_file_t* file = zip_fopen_index(zip_, zip_uint64_t(index), 0);
-    if (!file)
-        throw ReadError(QStringLiteral("its part %1 cannot be unpacked (%2)").arg(part, QString::fromUtf8(zip_strerror(zip_))));
-    EntryDevice device(file, part, qint64(st.size));
-    QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+    const auto opened = openEntry(part, kMaxWholePartBytes);
+    auto& device = static_cast<EntryDevice&>(*opened);
+    QByteArray bytes(qsizetype(device.declared()), Qt::Uninitialized);
     qint64 done = 0;
     while (done < bytes.size()) {
         const qint64 n = device.read(bytes.data() + done, bytes.size() - done);
@@ -176,13 +175,7 @@ QByteArray ZipPackage::read(const QString& part) const
 
 std::unique_ptr<QIODevice> ZipPackage::stream(const QString& part) const
 {
-    const qint64 index = locate(part, kMaxStreamedPartBytes);
-    zip_stat_t st;
-    zip_stat_index(zip_, zip_uint64_t(index), 0, &st);
-    zip_file_t* file = zip_fopen_index(zip_, zip_uint64_t(index), 0);
-    if (!file)
-        throw ReadError(QStringLiteral("its part %1 cannot be unpacked (%2)").arg(part, QString::fromUtf8(zip_strerror(zip_))));
-    return std::make_unique<EntryDevice>(file, part, qint64(st.size));
+    return openEntry(part, kMaxStreamedPartBytes);
 }
 
 QString ZipPackage::streamFailure(const QIODevice& device)

@@ -50,7 +50,8 @@ public:
 
 private:
     void checkEntries();
-    qint64 locate(const QString& part, qint64 limit) const;   // the entry index; throws
+    // The entry as a device that inflates as it is read, once its declared size is within limit.
+    std::unique_ptr<QIODevice> openEntry(const QString& part, qint64 limit) const;
 
     QByteArray memory_;
     zip_t* zip_ = nullptr;
