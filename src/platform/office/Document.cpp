@@ -1,0 +1,247 @@
+#include "platform/office/Document.h"
+
+#include "platform/office/ReadError.h"
+#include "platform/office/ZipPackage.h"
+
+#include <QStringList>
+#include <QXmlStreamReader>
+
+namespace office {
+
+namespace {
+
+using Table = std::vector<std::vector<std::optional<QString>>>;
+
+// The tables' texts are held in memory; a document is refused beyond this many characters of
+// them (32 MB), and beyond this depth of nested markup, which the reader walks recursively.
+constexpr qint64 kMaxTableChars = 16LL << 20;
+constexpr int kMaxDepth = 100;
+
+// An attribute by its local name, whatever prefix the document gives its namespace.
+QString attributeValue(const QXmlStreamReader& xml, QStringView name)
+{
+    for (const QXmlStreamAttribute& attribute : xml.attributes())
+        if (attribute.name() == name)
+            return attribute.value().toString();
+    return {};
+}
+
+class DocumentReader {
+public:
+    DocumentReader(QIODevice* device, QString part) : xml_(device), part_(std::move(part)) {}
+
+    std::vector<Table> tables(const QIODevice& device)
+    {
+        std::vector<Table> tables;
+        if (!xml_.readNextStartElement() || xml_.name() != u"document")
+            throw ReadError(QStringLiteral("it is not a word-processing document (.docx or .doc)"));
+        while (xml_.readNextStartElement()) {
+            if (xml_.name() == u"body")
+                eachWrapped(u"tbl", 0, [&](int depth) { tables.push_back(table(depth)); });
+            else
+                xml_.skipCurrentElement();
+        }
+        if (xml_.hasError()) {
+            const QString failure = ZipPackage::streamFailure(device);
+            throw ReadError(!failure.isEmpty() ? failure
+                                               : QStringLiteral("its part %1 is not well-formed (%2 at line %3)")
+                                                     .arg(part_, xml_.errorString()).arg(xml_.lineNumber()));
+        }
+        return tables;
+    }
+
+private:
+    void enter(int depth) const
+    {
+        if (depth > kMaxDepth)
+            throw ReadError(QStringLiteral("its part %1 is nested too deeply").arg(part_));
+    }
+
+    // Calls visit for each child element named name (which visit reads to its end), looking
+    // through content controls and custom markup that may wrap tables, rows and cells.
+    template <typename Visit>
+    void eachWrapped(QStringView name, int depth, Visit&& visit)
+    {
+        enter(depth);
+        while (xml_.readNextStartElement()) {
+            if (xml_.name() == name) {
+                visit(depth + 1);
+            } else if (xml_.name() == u"sdt") {
+                while (xml_.readNextStartElement()) {
+                    if (xml_.name() == u"sdtContent")
+                        eachWrapped(name, depth + 1, visit);
+                    else
+                        xml_.skipCurrentElement();
+                }
+            } else if (xml_.name() == u"customXml") {
+                eachWrapped(name, depth + 1, visit);
+            } else {
+                xml_.skipCurrentElement();
+            }
+        }
+    }
+
+    Table table(int depth)
+    {
+        Table rows;
+        eachWrapped(u"tr", depth, [&](int rowDepth) {
+            auto& cells = rows.emplace_back();
+            eachWrapped(u"tc", rowDepth, [&](int cellDepth) { cells.push_back(cell(cellDepth)); });
+        });
+        return rows;
+    }
+
+    // A cell that continues a vertical merge has no text of its own.
+    std::optional<QString> cell(int depth)
+    {
+        QStringList paragraphs;
+        bool continuesMerge = false;
+        cellContent(depth, paragraphs, continuesMerge);
+        if (continuesMerge)
+            return std::nullopt;
+        QString text = paragraphs.join(u'\r');
+        chars_ += text.size();
+        if (chars_ > kMaxTableChars)
+            throw ReadError(QStringLiteral("its tables hold more text than can be read"));
+        return text;
+    }
+
+    void cellContent(int depth, QStringList& paragraphs, bool& continuesMerge)
+    {
+        enter(depth);
+        while (xml_.readNextStartElement()) {
+            if (xml_.name() == u"tcPr") {
+                while (xml_.readNextStartElement()) {
+                    if (xml_.name() == u"vMerge")
+                        continuesMerge = attributeValue(xml_, u"val") != u"restart";
+                    xml_.skipCurrentElement();
+                }
+            } else if (xml_.name() == u"p") {
+                QString text;
+                runText(depth + 1, text);
+                paragraphs << text;
+            } else if (xml_.name() == u"tbl") {
+                // A nested table's paragraphs belong to this cell.
+                bool nestedMerge = false;
+                eachWrapped(u"tr", depth + 1, [&](int rowDepth) {
+                    eachWrapped(u"tc", rowDepth, [&](int cellDepth) { cellContent(cellDepth, paragraphs, nestedMerge); });
+                });
+            } else if (xml_.name() == u"sdt") {
+                while (xml_.readNextStartElement()) {
+                    if (xml_.name() == u"sdtContent")
+                        cellContent(depth + 1, paragraphs, continuesMerge);
+                    else
+                        xml_.skipCurrentElement();
+                }
+            } else if (xml_.name() == u"customXml") {
+                cellContent(depth + 1, paragraphs, continuesMerge);
+            } else {
+                xml_.skipCurrentElement();
+            }
+        }
+    }
+
+    // The text of a paragraph's runs as the document shows it: deleted revisions, field codes,
+    // drawings and text boxes left out.
+    void runText(int depth, QString& text)
+    {
+        enter(depth);
+        while (xml_.readNextStartElement()) {
+            const QStringView name = xml_.name();
+            if (name == u"t") {
+                text += xml_.readElementText();
+                continue;
+            }
+            if (name == u"tab" || name == u"ptab") {
+                text += u'\t';
+            } else if (name == u"br") {
+                const QString type = attributeValue(xml_, u"type");
+                text += type == u"page" ? u'\f' : type == u"column" ? u'\x0E' : u'\v';
+            } else if (name == u"cr") {
+                text += u'\v';
+            } else if (name == u"noBreakHyphen") {
+                text += u'\x1E';
+            } else if (name == u"softHyphen") {
+                text += u'\x1F';
+            } else if (name == u"sym") {
+                bool ok = false;
+                const uint code = attributeValue(xml_, u"char").toUInt(&ok, 16);
+                if (ok && code > 0 && code <= 0xFFFF)
+                    text += QChar(char16_t(code));
+            } else if (!(name == u"pPr" || name == u"rPr" || name == u"del" || name == u"moveFrom" || name == u"delText"
+                         || name == u"instrText" || name == u"drawing" || name == u"pict" || name == u"object"
+                         || name == u"AlternateContent" || name == u"rt" || name == u"fldData")) {
+                runText(depth + 1, text);
+                continue;
+            }
+            xml_.skipCurrentElement();
+        }
+    }
+
+    QXmlStreamReader xml_;
+    QString part_;
+    qint64 chars_ = 0;
+};
+
+std::vector<Table> readTables(const ZipPackage& package)
+{
+    const QString main = ZipPackage::targetOf(package.relationships(QString()), QStringLiteral("officeDocument"));
+    if (main.isEmpty() || !package.contains(main))
+        throw ReadError(QStringLiteral("it is not a word-processing document (.docx or .doc)"));
+    const auto device = package.stream(main);
+    return DocumentReader(device.get(), main).tables(*device);
+}
+
+} // namespace
+
+Document::Document(const QString& path, const Converter& converter) : path_(path)
+{
+    tables_ = readingFile(path, [&] {
+        const FileKind kind = probeFile(path);
+        if (kind == FileKind::Zip)
+            return readTables(ZipPackage(path));
+        if (kind == FileKind::Other)
+            throw ReadError(QStringLiteral("it is not a word-processing document (.docx or .doc)"));
+        if (!converter.available())
+            throw ReadError(QStringLiteral("a .doc document can be read only with LibreOffice (install the package "
+                                           "libreoffice-writer-nogui), or once it is saved as .docx"));
+        return readTables(ZipPackage(convertWithLibreOffice(path, QStringLiteral("docx"), converter)));
+    });
+}
+
+const Document::Table& Document::table(int table) const
+{
+    if (table < 1 || table > tableCount())
+        throw fileError(path_, tableCount() == 0 ? QStringLiteral("it holds no table") : QStringLiteral("it has no table %1").arg(table));
+    return tables_[size_t(table - 1)];
+}
+
+int Document::rowCount(int t) const
+{
+    return int(table(t).size());
+}
+
+int Document::columnCount(int t) const
+{
+    size_t columns = 0;
+    for (const Row& row : table(t))
+        columns = std::max(columns, row.size());
+    return int(columns);
+}
+
+bool Document::hasCell(int t, int row, int column) const
+{
+    const Table& cells = table(t);
+    return row >= 1 && size_t(row) <= cells.size() && column >= 1 && size_t(column) <= cells[size_t(row - 1)].size()
+        && cells[size_t(row - 1)][size_t(column - 1)].has_value();
+}
+
+QString Document::cellText(int t, int row, int column) const
+{
+    if (!hasCell(t, row, column))
+        throw fileError(path_, QStringLiteral("its table %1 has no cell at row %2, column %3 (merged or missing cells)")
+                                   .arg(t).arg(row).arg(column));
+    return *tables_[size_t(t - 1)][size_t(row - 1)][size_t(column - 1)];
+}
+
+} // namespace office
