@@ -134,6 +134,10 @@ frmBatchProcessor::frmBatchProcessor(BatchState& state, BatchWindowHost& host, Q
     setObjectName(QStringLiteral("frmBatchProcessor"));
     setWindowTitle(QStringLiteral("Convert and Resample Recorded WAV Files"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The fixed geometry in twips is laid out for captions at 8 points.
+    QFont small = font();
+    small.setPointSizeF(8);
+    setFont(small);
 
     EDTX = new sound::SoundEditor(this);
 

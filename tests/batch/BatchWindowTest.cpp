@@ -1,6 +1,8 @@
 // The batch window's opening states, Browse, Close and its place on the main window.
 #include "BatchWindowFixture.h"
 
+#include "shell/frmFrame.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -302,6 +304,33 @@ TEST_F(BatchWindowTest, OpensCentredOnTheMainWindowAtItsFixedSize)
     // (20625 - 13750) / 2 = 3437.5 twips, (15375 - 10250) / 2 = 2562.5 twips.
     EXPECT_EQ(sub->geometry(), QRect(229, 171, 917, 683));
     EXPECT_EQ(window->windowTitle(), "Convert and Resample Recorded WAV Files");
+}
+
+TEST_F(BatchWindowTest, ShowOpensTheWindowInTheFrameOnceAndAgainAfterClose)
+{
+    ProjectFolder = makeFolder("project", {"a.wav", "b.wav"});
+    frmFrame frame;
+    frmBatchProcessor* shown = frmBatchProcessor::Show(mainWindow);
+    window = shown;
+    ASSERT_NE(shown, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(shown->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->mdiArea(), frame.mdiArea());
+    EXPECT_FALSE(sub->isHidden());
+    EXPECT_EQ(shown->txbProjectFiles->text(), "2");
+    EXPECT_EQ(&shown->state(), &SharedBatchState());
+
+    // A loaded window is only brought forward: no second opening, no refusal of its own folder.
+    EXPECT_EQ(frmBatchProcessor::Show(mainWindow), shown);
+    EXPECT_TRUE(boxes->boxes().empty());
+
+    shown->cbClose_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frmBatchProcessor::Loaded(), nullptr);
+    EXPECT_EQ(mainWindow.returns, 1);
+    window = frmBatchProcessor::Show(mainWindow);
+    EXPECT_TRUE(window->cbProcess->isEnabled());
+    EXPECT_TRUE(boxes->boxes().empty());
 }
 
 TEST_F(BatchWindowTest, DesignStateOfTheFolderAndRunControls)
