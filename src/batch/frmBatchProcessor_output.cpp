@@ -4,14 +4,13 @@
 #include "batch/frmBatchProcessor.h"
 
 #include "platform/sound/SoundEditor.h"
+#include "platform/ui/Twips.h"
 #include "shell/ErrorTrap.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QSignalBlocker>
-
-#include "platform/ui/Twips.h"
 
 namespace {
 

@@ -204,3 +204,21 @@ TEST_F(BatchSettingsTest, ReadingOpensAndClosesTheConnectionPerRow)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BatchSettingsTest, AMissingRowIsReportedUnderTheReaderAndEndsTheProgram)
+{
+    execute("DELETE * FROM Admin WHERE F1 = 13");
+    boxes->answerMessage(ui::Answer::Ok);
+    EXPECT_THROW(open(), ProgramEnded);
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_EQ(boxes->boxes()[0].icon, ui::Icon::Critical);
+    EXPECT_TRUE(boxes->boxes()[0].text.startsWith("Error: frmBatchProcessor.Save_LoadProcessor_Data: "))
+        << boxes->boxes()[0].text.toStdString();
+    EXPECT_TRUE(boxes->boxes()[0].text.contains(", Line 60")) << boxes->boxes()[0].text.toStdString();
+    EXPECT_EQ(exitCodes.size(), 1u);
+    exitCodes.clear();
+}
+
+}  // namespace
