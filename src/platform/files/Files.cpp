@@ -1,6 +1,7 @@
 #include "platform/files/Files.h"
 
 #include "platform/files/AtomicWrite.h"
+#include "platform/files/Failures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -22,25 +22,6 @@ namespace files {
 namespace {
 
 QString programFolderOverride;
-
-[[noreturn]] void Fail(const QString& what, const QString& reason)
-{
-    throw std::runtime_error(QStringLiteral("%1: %2").arg(what, reason).toStdString());
-}
-
-QString SystemReason(int error)
-{
-    switch (error) {
-    case ENOENT: return QStringLiteral("File not found");
-    case EEXIST:
-    case ENOTEMPTY: return QStringLiteral("File already exists");
-    case EACCES:
-    case EPERM:
-    case EROFS: return QStringLiteral("Permission denied");
-    case ENOSPC: return QStringLiteral("Disk full");
-    default: return QString::fromLocal8Bit(std::strerror(error));
-    }
-}
 
 // A destination ending in "/" names the folder that receives the file under its own name.
 QString Destination(const QString& source, const QString& destination)
