@@ -1,0 +1,255 @@
+// The batch window's opening, Browse and Close: which folder it works on, the list of files of the
+// next run, the "Raw_Files" folder that receives them, and the return to the main window.
+#include "batch/BatchFolder.h"
+#include "batch/frmBatchProcessor.h"
+
+#include "platform/files/Files.h"
+#include "platform/sound/SoundEditor.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/WindowGeometry.h"
+#include "shell/ErrorTrap.h"
+#include "shell/Support.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+
+constexpr const char* kForm = "frmBatchProcessor";
+constexpr double kWidth = 13750;
+constexpr double kHeight = 10250;
+
+const QColor Red(255, 0, 0);
+const QColor White(255, 255, 255);
+const QColor Green(0, 128, 0);
+
+const QString RawFilesRefused = QStringLiteral(
+    "The Project folder cannot contain a 'Raw_Files' folder at the beginning of the Batch Processing. Close the "
+    "Batch Processing window, rename the 'Raw_Files' folder or move it outside of the Project folder before "
+    "proceeding.");
+
+// The files that Browse offers: the audio files the batch can process, or any file.
+const QString BrowseFilter =
+    QStringLiteral("Audio files (*.wav;*.mp3;*.aif;*.aiff)|*.wav;*.mp3;*.aif;*.aiff|All files (*.*)|*.*");
+
+}  // namespace
+
+void frmBatchProcessor::Form_Load()
+{
+    ErrorTrap trap(kForm, "Form_Load");
+    trap.run([&] {
+        trap.line(10);
+        const QSizeF main = host_.MainWindowSizeTwips();
+        ui::SetOuterGeometryTwips(this, (main.width() - kWidth) / 2, (main.height() - kHeight) / 2, kWidth, kHeight);
+
+        trap.line(20);
+        EDTX->InitEditor(this);
+        EDTX->SetStartupValue(100);
+
+        trap.line(30);
+        Save_LoadProcessor_Data();
+
+        trap.line(40);
+        txbProjectFolder->setText(ProjectFolder);
+        // A new window holds no list of its own yet.
+        state_.ListReady = false;
+
+        trap.line(50);
+        if (ProjectFolder.isEmpty() || !files::FolderExists(ProjectFolder)) {
+            ShowNoFiles();
+            return;
+        }
+
+        trap.line(60);
+        const QString pattern = batch::PatternForExtension(QStringLiteral("wav"));
+        int count = int(files::ListFiles(ProjectFolder, pattern).size());
+        txbProjectFiles->setText(QString::number(count));
+
+        trap.line(70);
+        if (count == 0) {
+            ShowNoFiles();
+            return;
+        }
+
+        trap.line(80);
+        const QString raw = batch::RawFolderOf(ProjectFolder);
+        if (files::FolderExists(raw)) {
+            ui::MessageBox(RawFilesRefused);
+            ShowRefused();
+            return;
+        }
+
+        trap.line(90);
+        files::CreateFolder(raw);
+        state_.RawFolder = raw;
+        state_.CreatedRawFolder = raw;
+
+        trap.line(100);
+        const QStringList list = files::ListFiles(ProjectFolder, pattern);
+        count = int(list.size());
+        txbProjectFiles->setText(QString::number(count));
+        if (count == 0) {
+            // The files went away meanwhile: nothing to run on, and the new folder goes again.
+            ReleaseCreatedRawFolder();
+            SetBackColor(txbProjectFiles, Red);
+            cbProcess->hide();
+            return;
+        }
+
+        trap.line(110);
+        state_.FileList = list;
+        state_.ListReady = true;
+        ShowReady(count);
+    });
+}
+
+void frmBatchProcessor::cbBrowse_Click()
+{
+    // A dialog that fails or is cancelled ends Browse without a message and without a change.
+    std::optional<QString> picked;
+    try {
+        picked = ui::OpenFileDialog(BrowseFilter, QStringLiteral("Select a Script"), ProjectFolder);
+    } catch (...) {
+        return;
+    }
+    if (!picked || picked->isEmpty())
+        return;
+
+    ErrorTrap trap(kForm, "cbBrowse_Click");
+    trap.run([&] {
+        trap.line(10);
+        txbProjectFolder->setText(*picked);
+
+        trap.line(20);
+        if (const auto extension = batch::ExtensionOfPickedFile(*picked))
+            state_.PickedExtension = *extension;
+
+        trap.line(30);
+        txbProjectFolder->setText(batch::FolderOfPickedFile(*picked));
+
+        trap.line(40);
+        ProjectFolder = txbProjectFolder->text();
+
+        trap.line(50);
+        // The list of the folder shown before is of no use any more, nor is its empty "Raw_Files".
+        ReleaseCreatedRawFolder();
+        ForgetList();
+
+        trap.line(60);
+        const QString pattern = batch::PatternForExtension(state_.PickedExtension);
+        const QStringList list = files::ListFiles(ProjectFolder, pattern);
+        const int count = int(list.size());
+        const QString raw = batch::RawFolderOf(ProjectFolder);
+        if (files::FolderExists(raw)) {
+            ui::MessageBox(RawFilesRefused);
+            txbProjectFiles->setText(QString::number(count));
+            SetBackColor(txbProjectFolder, White);
+            SetBackColor(txbProjectFiles, White);
+            ShowRefused();
+            return;
+        }
+
+        trap.line(70);
+        if (count == 0) {
+            txbProjectFiles->setText(QStringLiteral("0"));
+            ShowNoFiles();
+            return;
+        }
+
+        trap.line(80);
+        files::CreateFolder(raw);
+        state_.RawFolder = raw;
+        state_.CreatedRawFolder = raw;
+
+        trap.line(90);
+        state_.FileList = list;
+        state_.ListReady = true;
+        ShowReady(count);
+
+        trap.line(100);
+        txbProjectFolder->setText(ProjectFolder);
+        SetBackColor(txbProjectFolder, White);
+        txbProjectFiles->setText(QString::number(count));
+        SetBackColor(txbProjectFiles, White);
+    });
+}
+
+void frmBatchProcessor::cbClose_Click()
+{
+    ErrorTrap trap(kForm, "cbClose_Click");
+    trap.run([&] {
+        trap.line(10);
+        // The close handler does the rest, as for a close by the title bar.
+        ui::OuterWindow(this)->close();
+    });
+}
+
+void frmBatchProcessor::AfterClose()
+{
+    ErrorTrap trap(kForm, "cbClose_Click");
+    trap.run([&] {
+        trap.line(20);
+        ReleaseCreatedRawFolder();
+        trap.line(30);
+        host_.ReturnFromBatch();
+    });
+}
+
+void frmBatchProcessor::ShowNoFiles()
+{
+    SetBackColor(txbProjectFolder, Red);
+    SetBackColor(txbProjectFiles, Red);
+    cbProcess->hide();
+}
+
+void frmBatchProcessor::ShowRefused()
+{
+    // The folder shown has no list of its own: Process stays in view but is not offered.
+    ForgetList();
+    cbProcess->show();
+    cbProcess->setEnabled(false);
+}
+
+void frmBatchProcessor::ShowReady(int count)
+{
+    lbConversion->setText(QStringLiteral("Batch Processing Progress..."));
+    QPalette palette = lbConversion->palette();
+    palette.setColor(QPalette::WindowText, Green);
+    lbConversion->setPalette(palette);
+    QFont font = lbConversion->font();
+    font.setBold(false);
+    lbConversion->setFont(font);
+
+    pbConversion->setMinimum(0);
+    pbConversion->setMaximum(batch::ProgressMaximum(count));
+    pbConversion->setValue(0);
+
+    cbProcess->show();
+    cbProcess->setEnabled(true);
+}
+
+void frmBatchProcessor::ForgetList()
+{
+    state_.FileList.clear();
+    state_.RawFolder.clear();
+    state_.ListReady = false;
+}
+
+void frmBatchProcessor::ReleaseCreatedRawFolder()
+{
+    const QString created = state_.CreatedRawFolder;
+    if (created.isEmpty())
+        return;
+    state_.CreatedRawFolder.clear();
+    const QDir folder(created);
+    if (!folder.exists())
+        return;
+    if (!folder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        return;  // files lie in it: it is no longer only this window's
+    // rmdir never removes a folder that holds anything.
+    if (QDir().rmdir(created) && state_.RawFolder == created)
+        ForgetList();
+}
