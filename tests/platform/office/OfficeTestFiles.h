@@ -2,6 +2,8 @@
 // documents, and a scoped temporary folder for everything a conversion writes.
 #pragma once
 
+#include "support/OfficeFiles.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -12,15 +14,12 @@ namespace office::test {
 
 QString fixture(const QString& name);   // a committed file under tests/data/office
 
-using Entries = std::vector<std::pair<QString, QByteArray>>;
-void writeZip(const QString& path, const Entries& entries);
-
-// The parts of a one-sheet workbook around the given sheet XML (and shared texts, when given).
-Entries workbookParts(const QByteArray& sheetXml, const QByteArray& sharedStrings = {});
-// A worksheet part whose sheetData holds rows.
-QByteArray sheetXml(const QByteArray& rows);
-// A document part whose body holds the given XML.
-Entries documentParts(const QByteArray& bodyXml);
+// The archive and part writers are shared with other tests.
+using ::test::documentParts;
+using ::test::Entries;
+using ::test::sheetXml;
+using ::test::workbookParts;
+using ::test::writeZip;
 
 // Rewrites the uncompressed size that the archive declares for one entry (local header and
 // central directory alike), so a test can make an entry claim another size than it has.
