@@ -105,11 +105,13 @@ protected:
             boxes->answerMessage(ui::Answer::Ok);
     }
 
-    QStringList shown() const
+    // The texts of the message boxes shown.
+    QStringList shown()
     {
         QStringList texts;
-        for (const auto& box : (*const_cast<test::DialogScript&>(boxes)).boxes())
-            texts << box.text;
+        for (const auto& box : boxes->boxes())
+            if (box.kind == ui::ScriptedDialogs::Kind::Message)
+                texts << box.text;
         return texts;
     }
 

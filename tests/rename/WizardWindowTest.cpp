@@ -3,8 +3,11 @@
 #include "WizardFixture.h"
 
 #include "platform/ui/Twips.h"
+#include "shell/frmFrame.h"
 
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStorageInfo>
 
 TEST_F(WizardTest, OpensOnTheWorkingFolderCentredOnTheMainWindow)
@@ -134,5 +137,27 @@ TEST_F(WizardTest, CloseUnloadsTheWindowAndShowsTheMainWindow)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(frmDuvuzaZir::Loaded(), nullptr);
+    EXPECT_EQ(mainWindow.returns, 1);
+}
+
+TEST_F(WizardTest, ShowOpensABorderlessChildOfTheFrameOnce)
+{
+    QDir::setCurrent(makeFolder("takes", {"a.wav"}));
+    frmFrame frame;
+    frame.resize(1600, 1200);
+    frmDuvuzaZir* shown = frmDuvuzaZir::Show(mainWindow);
+    window = shown;
+    auto* sub = qobject_cast<QMdiSubWindow*>(shown->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->mdiArea(), frame.mdiArea());
+    EXPECT_TRUE(sub->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(sub->geometry(), ui::TwipsRect(3125, 2375, 13750, 10250));
+    EXPECT_EQ(&shown->state(), &SharedRenameWizardState());
+    EXPECT_EQ(frmDuvuzaZir::Show(mainWindow), shown);
+
+    shown->cbClose->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frmDuvuzaZir::Loaded(), nullptr);
+    EXPECT_TRUE(frame.mdiArea()->subWindowList().isEmpty());
     EXPECT_EQ(mainWindow.returns, 1);
 }
