@@ -144,9 +144,13 @@ QString ExportInterruptedMessage(int rowsWritten, int rowCount)
 
 QString SourceNotMovedMessage(const QString& what, const QString& fileName, const QString& reason)
 {
-    return QStringLiteral("The %1 %2 could not be moved into \"BU_Source_Files\": %3. It stays in the project "
-                          "folder; move it out before processing the batch.")
-        .arg(what, fileName, reason);
+    QString text = QStringLiteral("The %1 %2 could not be moved into \"BU_Source_Files\": %3. It stays in the project "
+                                  "folder.")
+                       .arg(what, fileName, reason);
+    // The batch processor takes every WAV file of the project folder.
+    if (fileName.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive))
+        text += QStringLiteral(" Move it out before processing the batch, or it is processed with the exported files.");
+    return text;
 }
 
 QString BackupFolder(const QString& projectFolder)

@@ -76,6 +76,8 @@ frmMain::frmMain(MainWindowState& windowState, QWidget* parent) : QWidget(parent
     connect(EDT, &SoundEditor::WaveformAnalysisStarted, this, &frmMain::EDT_WaveformAnalysisStarted);
     connect(EDT, &SoundEditor::WaveformAnalysisProgress, this, &frmMain::EDT_WaveformAnalysisProgress);
     connect(EDT, &SoundEditor::WaveformAnalysisDone, this, &frmMain::EDT_WaveformAnalysisDone);
+
+    createExportParts();
 }
 
 frmMain::~frmMain() = default;

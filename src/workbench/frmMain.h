@@ -8,16 +8,21 @@
 //   frmMain_preferences.cpp  the preferences panel and settings rows 17 to 19
 //   frmMain_naming.cpp       the naming-scheme preview
 //   frmMain_menu.cpp         the menu bar and the shell's menu commands
+//   frmMain_export.cpp       export of the segment files, source backup, project folder
+//   frmMain_batch.cpp        opening the batch window and the return from it
 #pragma once
 
+#include "workbench/ExportRun.h"
 #include "workbench/MainLayout.h"
 #include "workbench/MainWindowState.h"
 
 #include <QHash>
+#include <QSizeF>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -36,6 +41,7 @@ class QSlider;
 class QTextEdit;
 class QTimer;
 class QTreeWidget;
+class BatchWindowHost;
 
 namespace sound {
 class SoundEditor;
@@ -107,6 +113,30 @@ public:
     void mnuTutorialBP_Click();
     void mnuTutorialBasicScriptFormatting_Click();
     void mnuQuit_Click();
+
+    // ---- Export of the segment files, source backup and project folder (frmMain_export.cpp)
+    void mnuExport_Click();
+    void EDT_SoundExportDone(int result);
+    void EDTTimerSoundExportDone_Timer();
+    void mnuBackupSourceFile_Click();
+    void mnuProjectFolder_Click();
+    QGroupBox* frExportFiles;
+    QProgressBar* pbExporting;
+    QLabel* lbExporting;
+    QTimer* EDTTimerSoundExportDone;
+    // The export's and the backup's writes in flight; see ExportRun.
+    const workbench::ExportRun& exportRun() const { return exportRun_; }
+
+    // ---- The batch window's hand-over (frmMain_batch.cpp)
+    void mnuBatchProcessor_Click();
+    // The outer width and height in twips; the batch window opens centred on them.
+    QSizeF MainWindowSizeTwips() const;
+    // The batch window has closed: hide the export panel, show this window again, close the
+    // sound, empty the segment table at its collapsed height, collapse the content box, and reset
+    // the total duration, the two counts ("0" on white) and the status.
+    void ReturnFromBatch();
+    // What the batch window is given to reach this window.
+    BatchWindowHost& BatchHost();
 
     // ---- The sound editor
     sound::SoundEditor* EDT;
@@ -280,6 +310,19 @@ private:
     QHash<QButtonGroup*, std::function<void(int)>> optionHandlers_;
     std::vector<double> columnWidths_;
     QList<QAction*> windowListActions_;
+
+    // ---- Export, backup and the batch hand-over (frmMain_export.cpp, frmMain_batch.cpp)
+    void createExportParts();
+    void ExportSegmentFile(int row);
+    void stopExport(const QString& message);
+    void finishExport();
+    void moveSourceIntoBackupFolder(const QString& what, const QString& fileName);
+    void soundChangedDuringExport();
+    void hideMainWindow();
+    void showMainWindow();
+    int exportChannels() const;
+    workbench::ExportRun exportRun_;
+    std::shared_ptr<BatchWindowHost> batchHost_; // shared: the type is complete only in frmMain_batch.cpp
 };
 
 // The main window of the run, created and loaded on first use.

@@ -78,7 +78,10 @@ TEST(ExportPlan, MessagesKeepPercentSignsOfNamesAsTheyAre)
               "recording and the script stay in the project folder.");
     EXPECT_EQ(SourceNotMovedMessage(QStringLiteral("recording"), QStringLiteral("%2.wav"), QStringLiteral("File already exists")),
               "The recording %2.wav could not be moved into \"BU_Source_Files\": File already exists. It stays in the "
-              "project folder; move it out before processing the batch.");
+              "project folder. Move it out before processing the batch, or it is processed with the exported files.");
+    EXPECT_EQ(SourceNotMovedMessage(QStringLiteral("script"), QStringLiteral("script.xlsx"), QStringLiteral("File not found")),
+              "The script script.xlsx could not be moved into \"BU_Source_Files\": File not found. It stays in the "
+              "project folder.");
     const ExportPlan plan = PlanExport(QStringLiteral("/p"), {}, {}, rows({{"%1", "5", "1"}}));
     EXPECT_TRUE(plan.refusal.startsWith("Row 1 (%1.wav) cannot be exported: its end (1 ms)")) << plan.refusal.toStdString();
 }
