@@ -1,14 +1,14 @@
 #include "platform/files/AtomicWrite.h"
 
+#include "platform/files/Failures.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,22 +16,9 @@ namespace files {
 
 namespace {
 
-[[noreturn]] void Fail(const QString& target, const QString& reason)
+QString WriteFailure(const QString& target)
 {
-    throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(target, reason).toStdString());
-}
-
-QString Reason(int error)
-{
-    switch (error) {
-    case EEXIST: return QStringLiteral("File already exists");
-    case ENOENT: return QStringLiteral("Path not found");
-    case EACCES:
-    case EPERM:
-    case EROFS: return QStringLiteral("Permission denied");
-    case ENOSPC: return QStringLiteral("Disk full");
-    default: return QString::fromLocal8Bit(std::strerror(error));
-    }
+    return QStringLiteral("Cannot write %1").arg(target);
 }
 
 // Creates an empty, unique temporary file beside the target (permissions as for a new file).
@@ -50,9 +37,9 @@ QString CreateTemporary(const QString& target)
             return name;
         }
         if (errno != EEXIST)
-            Fail(target, Reason(errno));
+            Fail(WriteFailure(target), SystemReason(errno));
     }
-    Fail(target, QStringLiteral("no temporary name is free"));
+    Fail(WriteFailure(target), QStringLiteral("no temporary name is free"));
 }
 
 void SyncFile(const QString& path, const QString& target)
@@ -62,7 +49,7 @@ void SyncFile(const QString& path, const QString& target)
         const int error = errno;
         if (fd >= 0)
             ::close(fd);
-        Fail(target, Reason(error));
+        Fail(WriteFailure(target), SystemReason(error));
     }
     ::close(fd);
 }
@@ -82,7 +69,7 @@ void WriteAtomically(const QString& target, const std::function<void(const QStri
                      Replace replace)
 {
     if (replace == Replace::Never && QFileInfo::exists(target))
-        Fail(target, QStringLiteral("File already exists"));
+        Fail(WriteFailure(target), QStringLiteral("File already exists"));
     const QString temp = CreateTemporary(target);
     const QByteArray tempName = QFile::encodeName(temp);
     const QByteArray targetName = QFile::encodeName(target);
@@ -97,7 +84,7 @@ void WriteAtomically(const QString& target, const std::function<void(const QStri
                                               RENAME_NOREPLACE)
                                 : ::rename(tempName.constData(), targetName.constData());
         if (renamed != 0)
-            Fail(target, Reason(errno));
+            Fail(WriteFailure(target), SystemReason(errno));
     } catch (...) {
         ::unlink(tempName.constData());
         throw;
@@ -113,7 +100,7 @@ void WriteFileAtomically(const QString& target, const QByteArray& bytes, Replace
             QFile file(temp);
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
                 !file.flush())
-                Fail(target, file.errorString());
+                Fail(WriteFailure(target), file.errorString());
         },
         replace);
 }

@@ -1,6 +1,7 @@
 #include "platform/files/Files.h"
 
 #include "platform/files/AtomicWrite.h"
+#include "platform/files/Failures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,37 +9,19 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
+#include <vector>
 
 namespace files {
 
 namespace {
 
 QString programFolderOverride;
-
-[[noreturn]] void Fail(const QString& what, const QString& reason)
-{
-    throw std::runtime_error(QStringLiteral("%1: %2").arg(what, reason).toStdString());
-}
-
-QString SystemReason(int error)
-{
-    switch (error) {
-    case ENOENT: return QStringLiteral("File not found");
-    case EEXIST:
-    case ENOTEMPTY: return QStringLiteral("File already exists");
-    case EACCES:
-    case EPERM:
-    case EROFS: return QStringLiteral("Permission denied");
-    case ENOSPC: return QStringLiteral("Disk full");
-    default: return QString::fromLocal8Bit(std::strerror(error));
-    }
-}
 
 // A destination ending in "/" names the folder that receives the file under its own name.
 QString Destination(const QString& source, const QString& destination)
@@ -83,15 +66,32 @@ QRegularExpression WildcardExpression(const QString& pattern)
                               QRegularExpression::CaseInsensitiveOption);
 }
 
-bool Matches(const QString& name, const QString& pattern)
-{
-    if (pattern.endsWith(QStringLiteral(".*")) &&
-        WildcardExpression(pattern.chopped(2)).match(name).hasMatch() && !name.contains(u'.'))
-        return true;
-    if (pattern.size() > 1 && pattern.endsWith(u'.'))
-        return !name.contains(u'.') && WildcardExpression(pattern.chopped(1)).match(name).hasMatch();
-    return WildcardExpression(pattern).match(name).hasMatch();
-}
+// One pattern of a listing, with the desktop platform's rules for a trailing ".*" and ".".
+class NamePattern {
+public:
+    explicit NamePattern(const QString& pattern)
+    {
+        if (pattern.endsWith(QStringLiteral(".*"))) {
+            whole_ = WildcardExpression(pattern);
+            withoutDot_ = WildcardExpression(pattern.chopped(2));
+        } else if (pattern.size() > 1 && pattern.endsWith(u'.')) {
+            withoutDot_ = WildcardExpression(pattern.chopped(1));
+        } else {
+            whole_ = WildcardExpression(pattern);
+        }
+    }
+
+    bool matches(const QString& name) const
+    {
+        if (!whole_.pattern().isEmpty() && whole_.match(name).hasMatch())
+            return true;
+        return !withoutDot_.pattern().isEmpty() && !name.contains(u'.') && withoutDot_.match(name).hasMatch();
+    }
+
+private:
+    QRegularExpression whole_;       // empty pattern: not used
+    QRegularExpression withoutDot_;  // for names without a dot
+};
 
 }  // namespace
 
@@ -126,7 +126,7 @@ void MoveFile(const QString& source, const QString& destination)
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return;
     const int error = errno;
-    if (error == EINVAL) {
+    if (error == EINVAL || error == ENOSYS) {
         // A file system without no-replace renames: a hard link fails on an existing target, too.
         if (::link(from.constData(), to.constData()) == 0) {
             ::unlink(from.constData());
@@ -159,17 +159,15 @@ void CopyFile(const QString& source, const QString& destination, bool overwrite)
 
 QStringList ListFiles(const QString& folder, const QString& pattern)
 {
-    const QStringList patterns = pattern.split(u';', Qt::SkipEmptyParts);
+    std::vector<NamePattern> patterns;
+    for (const QString& p : pattern.split(u';', Qt::SkipEmptyParts))
+        if (!p.trimmed().isEmpty())
+            patterns.emplace_back(p.trimmed());
     QStringList names;
     const QStringList entries = QDir(folder).entryList(QDir::Files, QDir::NoSort);
-    for (const QString& name : entries) {
-        for (const QString& p : patterns) {
-            if (Matches(name, p.trimmed())) {
-                names << name;
-                break;
-            }
-        }
-    }
+    for (const QString& name : entries)
+        if (std::any_of(patterns.begin(), patterns.end(), [&](const NamePattern& p) { return p.matches(name); }))
+            names << name;
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int order = a.compare(b, Qt::CaseInsensitive);
         return order != 0 ? order < 0 : a < b;

@@ -1,0 +1,17 @@
+// Cadenzo: builds the application, connects the main window to the frame and starts.
+#include "app/CadenzoApplication.h"
+#include "shell/Main.h"
+#include "shell/Support.h"
+#include "workbench/frmMain.h"
+
+int main(int argc, char** argv)
+{
+    CadenzoApplication app(argc, argv);
+    InstallMainWindowInFrame();
+    try {
+        Main();
+    } catch (...) {
+        ReportUntrappedFailure(QStringLiteral("Support_Cadenzo_Specific.Main"), std::current_exception());
+    }
+    return app.exec();
+}

@@ -1,0 +1,16 @@
+// Placing windows in twips. A window shown inside a multiple-document frame is wrapped in a
+// sub-window; its outer place and size are those of the wrapper.
+#pragma once
+
+class QWidget;
+
+namespace ui {
+
+// The widget that carries the window's outer geometry: its sub-window inside a frame, else itself.
+QWidget* OuterWindow(QWidget* window);
+
+// Outer size and place in twips, rounded to whole pixels only here.
+void SetOuterSizeTwips(QWidget* window, double width, double height);
+void SetOuterGeometryTwips(QWidget* window, double left, double top, double width, double height);
+
+}  // namespace ui

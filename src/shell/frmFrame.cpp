@@ -1,0 +1,90 @@
+#include "shell/frmFrame.h"
+
+#include "platform/db/Connection.h"
+#include "platform/ui/Twips.h"
+#include "shell/ErrorTrap.h"
+#include "shell/SettingsConnection.h"
+#include "shell/Support.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <stdexcept>
+
+namespace {
+
+FrameHooks hooks;
+frmFrame* theFrame = nullptr;
+
+}  // namespace
+
+void SetFrameHooks(FrameHooks newHooks)
+{
+    hooks = std::move(newHooks);
+}
+
+frmFrame* Frame()
+{
+    return theFrame;
+}
+
+frmFrame::frmFrame() : mdiArea_(new QMdiArea(this))
+{
+    setObjectName(QStringLiteral("frmFrame"));
+    setCentralWidget(mdiArea_);
+    theFrame = this;
+}
+
+frmFrame::~frmFrame()
+{
+    if (theFrame == this)
+        theFrame = nullptr;
+}
+
+void frmFrame::setWidthTwips(double width)
+{
+    widthTwips_ = width;
+    resize(ui::WholePixels(width), height());
+}
+
+void frmFrame::setHeightTwips(double height)
+{
+    heightTwips_ = height;
+    resize(width(), ui::WholePixels(height));
+}
+
+QMdiSubWindow* frmFrame::showChild(QWidget* window, Qt::WindowFlags flags)
+{
+    const QSize size = window->size();
+    QMdiSubWindow* sub = mdiArea_->addSubWindow(window, flags);
+    if (flags.testFlag(Qt::FramelessWindowHint))
+        sub->setGeometry(QRect(QPoint(0, 0), size));
+    sub->show();
+    return sub;
+}
+
+void frmFrame::MDIForm_Load()
+{
+    ErrorTrap trap("frmFrame", "MDIForm_Load");
+    trap.run([&] {
+        trap.line(30);
+        AdminConnection().Open(ConnectionText, QString(), QString(), -1);
+        SqlText = QStringLiteral("SELECT * FROM Admin WHERE F1 = 18");
+        AdminRecordset().Open(SqlText, AdminConnection(), 2, -1, -1);
+        const db::Variant percent = AdminRecordset().Fields(QStringLiteral("F13"));
+        if (percent.isNull())
+            ScaleFactor.setNull();  // the layout's first use of it fails
+        else
+            ScaleFactor = percent.toDouble() / 100;
+        AdminRecordset().Close();
+        AdminConnection().Close();
+
+        trap.line(130);
+        if (!hooks.applyScaling || !hooks.mainWindow)
+            throw std::runtime_error("The main window is not available");
+        hooks.applyScaling();
+
+        trap.line(140);
+        setWindowTitle(QStringLiteral(u"Cadenzo \u2013 ") + BuildText);
+        showChild(hooks.mainWindow(), Qt::FramelessWindowHint);
+    });
+}
