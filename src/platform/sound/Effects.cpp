@@ -1,0 +1,50 @@
+#include "platform/sound/Effects.h"
+
+#include "platform/sound/Positions.h"
+#include "platform/sound/SoundEditor.h"
+
+#include <cmath>
+
+namespace sound {
+
+int Effects::ChangeLevel(int begin, int end, int mode, float level, int curve)
+{
+    return m_editor.submitEdit(op::ChangeLevel, [=](SoundEditor::Head& head, const auto&) {
+        if (mode != 0 || curve != 0 || !std::isfinite(level) || level < 0.0f)
+            return err::InvalidArgument;
+        FrameRange r;
+        if (const int e = frameRange(head.sound, begin, end, r))
+            return e;
+        if (r.length() == 0 || level == 100.0f)
+            return err::None;
+        Sequence next = level == 0.0f ? head.sound.withSilence(r.begin, r.end)
+                                      : head.sound.withGain(r.begin, r.end, level / 100.0f);
+        head.undo.push_back(head.sound);
+        head.sound = std::move(next);
+        return err::None;
+    });
+}
+
+int Effects::Normalize(int begin, int end, float level, float leftPercent, float rightPercent)
+{
+    return m_editor.submitEdit(op::Normalize, [=](SoundEditor::Head& head, const auto&) {
+        if (leftPercent != 100.0f || rightPercent != 100.0f || !std::isfinite(level) || level <= 0.0f)
+            return err::InvalidArgument;
+        FrameRange r;
+        if (const int e = frameRange(head.sound, begin, end, r))
+            return e;
+        const float peak = head.sound.peak(r.begin, r.end);
+        if (r.length() == 0 || peak <= 0.0f)
+            return err::None;
+        // Full scale of the integer outputs: 32767 / 32768.
+        const double gain = level / 100.0 * (32767.0 / 32768.0) / peak;
+        if (std::fabs(gain - 1.0) < 1e-7)
+            return err::None;
+        Sequence next = head.sound.withGain(r.begin, r.end, static_cast<float>(gain));
+        head.undo.push_back(head.sound);
+        head.sound = std::move(next);
+        return err::None;
+    });
+}
+
+}  // namespace sound

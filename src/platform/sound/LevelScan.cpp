@@ -1,0 +1,181 @@
+#include "platform/sound/LevelScan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace sound {
+
+namespace {
+
+constexpr std::int64_t K = SampleBlock::kSummaryFrames;
+
+// Follows the quiet runs in sequence order. A loud stretch may be reported as its first and last
+// loud frame only; quiet runs inside it are shorter than one summary chunk.
+struct RunTracker {
+    std::int64_t minRun;
+    LevelScan& out;
+    std::int64_t runStart = -1;
+
+    void quiet(std::int64_t at)
+    {
+        if (runStart < 0)
+            runStart = at;
+    }
+    void loud(std::int64_t first, std::int64_t last)
+    {
+        if (runStart >= 0 && first - runStart >= minRun)
+            out.quietRuns.push_back({runStart, first});
+        runStart = -1;
+        if (out.firstLoud < 0)
+            out.firstLoud = first;
+        out.lastLoud = last;
+    }
+    void finish(std::int64_t end)
+    {
+        if (runStart >= 0 && end - runStart >= minRun)
+            out.quietRuns.push_back({runStart, end});
+        runStart = -1;
+    }
+};
+
+// Scans block frames [p0, p1) of one span; toSeq maps a block frame to the sequence frame.
+template <typename T, typename Loud>
+void scanPiece(const T* data, int ch, std::int64_t p0, std::int64_t p1, Loud isLoud, bool everyRun,
+               std::int64_t toSeq, RunTracker& t)
+{
+    auto frameLoud = [&](std::int64_t f) {
+        const T* s = data + f * ch;
+        for (int c = 0; c < ch; ++c)
+            if (isLoud(s[c]))
+                return true;
+        return false;
+    };
+    if (everyRun) {
+        std::int64_t f = p0;
+        while (f < p1) {
+            if (frameLoud(f)) {
+                std::int64_t l = f;
+                while (l + 1 < p1 && frameLoud(l + 1))
+                    ++l;
+                t.loud(f + toSeq, l + toSeq);
+                f = l + 1;
+            } else {
+                t.quiet(f + toSeq);
+                ++f;
+                while (f < p1 && !frameLoud(f))
+                    ++f;
+            }
+        }
+        return;
+    }
+    std::int64_t first = p0;
+    while (first < p1 && !frameLoud(first))
+        ++first;
+    if (first == p1) {
+        t.quiet(p0 + toSeq);
+        return;
+    }
+    std::int64_t last = p1 - 1;
+    while (last > first && !frameLoud(last))
+        --last;
+    if (first > p0)
+        t.quiet(p0 + toSeq);
+    t.loud(first + toSeq, last + toSeq);
+    if (last + 1 < p1)
+        t.quiet(last + 1 + toSeq);
+}
+
+}  // namespace
+
+LevelScan scanLevels(const Sequence& seq, std::int64_t begin, std::int64_t end, int threshold,
+                     std::int64_t minRunFrames, const std::function<bool(int)>& progress)
+{
+    LevelScan result;
+    begin = std::max<std::int64_t>(0, begin);
+    end = std::min(end, seq.frames());
+    if (seq.isNull() || begin >= end)
+        return result;
+
+    const std::int64_t minRun = std::max<std::int64_t>(1, minRunFrames);
+    // Runs inside one loud chunk are shorter than a chunk; only short minimums need every run.
+    const bool everyRun = minRun < K;
+    RunTracker t{minRun, result};
+    const int ch = seq.channels();
+    const double T = threshold;
+
+    std::size_t counter = 0;
+    int lastPercent = -1;
+    for (std::size_t i = seq.spanIndexAt(begin); i < seq.spanCount(); ++i) {
+        const std::int64_t s0 = seq.spanStart(i);
+        if (s0 >= end)
+            break;
+        const Span& s = seq.span(i);
+        const std::int64_t a = std::max(begin, s0);
+        const std::int64_t b = std::min(end, s0 + s.frames);
+        if (a >= b)
+            continue;
+        if (progress && (++counter % 64) == 0) {
+            const int percent = static_cast<int>((a - begin) * 100 / (end - begin));
+            if (percent != lastPercent) {
+                lastPercent = percent;
+                if (!progress(percent)) {
+                    result.cancelled = true;
+                    return result;
+                }
+            }
+        }
+        if (!s.block || s.gain <= 0.0f) {
+            if (threshold > 0)
+                t.quiet(a);
+            else
+                t.loud(a, b - 1);
+            continue;
+        }
+        if (threshold <= 0) {
+            t.loud(a, b - 1);
+            continue;
+        }
+        const SampleBlock& blk = *s.block;
+        const std::int64_t toSeq = s0 - s.offset;
+        const std::int64_t fa = s.offset + (a - s0);
+        const std::int64_t fb = s.offset + (b - s0);
+
+        if (blk.isFloat()) {
+            const float tf = static_cast<float>(T / (32768.0 * s.gain));
+            auto isLoud = [tf](float v) { return std::fabs(v) >= tf; };
+            for (std::int64_t f = fa; f < fb;) {
+                const std::int64_t chunk = f / K;
+                const std::int64_t stop = std::min((chunk + 1) * K, fb);
+                if (blk.chunkPeak(chunk) < tf)
+                    t.quiet(f + toSeq);
+                else
+                    scanPiece(blk.floatSamples(), ch, f, stop, isLoud, everyRun, toSeq, t);
+                f = stop;
+            }
+        } else {
+            // |x| * gain < T  <=>  |x| < ceil(T / gain) for whole x.
+            const double kd = std::ceil(T / s.gain);
+            if (kd > 32768.0) {
+                t.quiet(a);
+                continue;
+            }
+            const int k = static_cast<int>(kd);
+            auto isLoud = [k](std::int16_t v) { return std::abs(static_cast<int>(v)) >= k; };
+            for (std::int64_t f = fa; f < fb;) {
+                const std::int64_t chunk = f / K;
+                const std::int64_t stop = std::min((chunk + 1) * K, fb);
+                const int chunkPeak = static_cast<int>(std::lround(blk.chunkPeak(chunk) * 32768.0f));
+                if (chunkPeak < k)
+                    t.quiet(f + toSeq);
+                else
+                    scanPiece(blk.int16Samples(), ch, f, stop, isLoud, everyRun, toSeq, t);
+                f = stop;
+            }
+        }
+    }
+    t.finish(end);
+    return result;
+}
+
+}  // namespace sound

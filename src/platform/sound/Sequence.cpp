@@ -1,0 +1,251 @@
+#include "platform/sound/Sequence.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace sound {
+
+Sequence::Sequence(int sampleRate, int channels, std::vector<Span> spans)
+{
+    auto d = std::make_shared<Data>();
+    d->rate = sampleRate;
+    d->channels = channels;
+    d->spans.reserve(spans.size());
+    for (auto& s : spans)
+        pushSpan(d->spans, std::move(s));
+    d->starts.reserve(d->spans.size());
+    std::int64_t pos = 0;
+    for (const auto& s : d->spans) {
+        d->starts.push_back(pos);
+        pos += s.frames;
+    }
+    d->frames = pos;
+    m_data = std::move(d);
+}
+
+void Sequence::pushSpan(std::vector<Span>& out, Span s)
+{
+    if (s.frames <= 0)
+        return;
+    if (s.block && s.gain == 0.0f)
+        s = Span{nullptr, 0, s.frames, 1.0f};
+    if (!out.empty()) {
+        Span& last = out.back();
+        if (!last.block && !s.block) {
+            last.frames += s.frames;
+            return;
+        }
+        if (last.block && last.block == s.block && last.gain == s.gain && last.offset + last.frames == s.offset) {
+            last.frames += s.frames;
+            return;
+        }
+    }
+    out.push_back(std::move(s));
+}
+
+std::size_t Sequence::spanIndexAt(std::int64_t f) const
+{
+    const auto& starts = m_data->starts;
+    auto it = std::upper_bound(starts.begin(), starts.end(), f);
+    return static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, (it - starts.begin()) - 1));
+}
+
+std::int64_t Sequence::framesFromMs(std::int64_t ms) const
+{
+    const std::int64_t rate = sampleRate();
+    if (ms <= 0 || rate <= 0)
+        return 0;
+    return (ms * rate + 500) / 1000;
+}
+
+std::int64_t Sequence::msFromFrames(std::int64_t f) const
+{
+    const std::int64_t rate = sampleRate();
+    if (f <= 0 || rate <= 0)
+        return 0;
+    return (f * 1000 + rate / 2) / rate;
+}
+
+void Sequence::appendSlice(std::vector<Span>& out, std::int64_t begin, std::int64_t end, float factor) const
+{
+    if (!m_data || begin >= end)
+        return;
+    for (std::size_t i = spanIndexAt(begin); i < m_data->spans.size(); ++i) {
+        const std::int64_t s0 = m_data->starts[i];
+        if (s0 >= end)
+            break;
+        const Span& s = m_data->spans[i];
+        const std::int64_t a = std::max(begin, s0);
+        const std::int64_t b = std::min(end, s0 + s.frames);
+        if (a >= b)
+            continue;
+        Span piece = s;
+        piece.offset = s.offset + (a - s0);
+        piece.frames = b - a;
+        piece.gain = s.gain * factor;
+        pushSpan(out, std::move(piece));
+    }
+}
+
+Sequence Sequence::removed(std::int64_t begin, std::int64_t end) const
+{
+    std::vector<Span> spans;
+    appendSlice(spans, 0, begin);
+    appendSlice(spans, end, frames());
+    return rebuilt(std::move(spans));
+}
+
+Sequence Sequence::withRangesRemoved(const std::vector<FrameRange>& ranges) const
+{
+    std::vector<Span> spans;
+    std::int64_t pos = 0;
+    for (const auto& r : ranges) {
+        appendSlice(spans, pos, r.begin);
+        pos = std::max(pos, r.end);
+    }
+    appendSlice(spans, pos, frames());
+    return rebuilt(std::move(spans));
+}
+
+Sequence Sequence::withSilenceInserted(std::int64_t at, std::int64_t n) const
+{
+    std::vector<Span> spans;
+    appendSlice(spans, 0, at);
+    pushSpan(spans, Span{nullptr, 0, n, 1.0f});
+    appendSlice(spans, at, frames());
+    return rebuilt(std::move(spans));
+}
+
+Sequence Sequence::withSilence(std::int64_t begin, std::int64_t end) const
+{
+    std::vector<Span> spans;
+    appendSlice(spans, 0, begin);
+    pushSpan(spans, Span{nullptr, 0, end - begin, 1.0f});
+    appendSlice(spans, end, frames());
+    return rebuilt(std::move(spans));
+}
+
+Sequence Sequence::withGain(std::int64_t begin, std::int64_t end, float factor) const
+{
+    std::vector<Span> spans;
+    appendSlice(spans, 0, begin);
+    appendSlice(spans, begin, end, factor);
+    appendSlice(spans, end, frames());
+    return rebuilt(std::move(spans));
+}
+
+void Sequence::render(std::int64_t start, std::int64_t count, float* out) const
+{
+    const int ch = channels();
+    const std::int64_t end = std::min(start + count, frames());
+    if (!m_data || start >= end) {
+        std::fill(out, out + std::max<std::int64_t>(0, count) * std::max(ch, 1), 0.0f);
+        return;
+    }
+    float* dst = out;
+    for (std::size_t i = spanIndexAt(start); i < m_data->spans.size(); ++i) {
+        const std::int64_t s0 = m_data->starts[i];
+        if (s0 >= end)
+            break;
+        const Span& s = m_data->spans[i];
+        const std::int64_t a = std::max(start, s0);
+        const std::int64_t b = std::min(end, s0 + s.frames);
+        const std::int64_t n = (b - a) * ch;
+        if (n <= 0)
+            continue;
+        if (!s.block) {
+            std::fill(dst, dst + n, 0.0f);
+        } else {
+            const std::int64_t first = (s.offset + (a - s0)) * ch;
+            if (s.block->isFloat()) {
+                const float* src = s.block->floatSamples() + first;
+                const float g = s.gain;
+                for (std::int64_t k = 0; k < n; ++k)
+                    dst[k] = src[k] * g;
+            } else {
+                const std::int16_t* src = s.block->int16Samples() + first;
+                const float g = s.gain / 32768.0f;
+                for (std::int64_t k = 0; k < n; ++k)
+                    dst[k] = static_cast<float>(src[k]) * g;
+            }
+        }
+        dst += n;
+    }
+    std::fill(dst, out + count * ch, 0.0f);
+}
+
+void Sequence::peaks(std::int64_t begin, std::int64_t end, float* lo, float* hi) const
+{
+    const int ch = channels();
+    constexpr float kNone = std::numeric_limits<float>::infinity();
+    for (int c = 0; c < ch; ++c) {
+        lo[c] = kNone;
+        hi[c] = -kNone;
+    }
+    begin = std::max<std::int64_t>(begin, 0);
+    end = std::min(end, frames());
+    if (m_data && begin < end) {
+        for (std::size_t i = spanIndexAt(begin); i < m_data->spans.size(); ++i) {
+            const std::int64_t s0 = m_data->starts[i];
+            if (s0 >= end)
+                break;
+            const Span& s = m_data->spans[i];
+            const std::int64_t a = std::max(begin, s0);
+            const std::int64_t b = std::min(end, s0 + s.frames);
+            if (a >= b)
+                continue;
+            if (!s.block) {
+                for (int c = 0; c < ch; ++c) {
+                    lo[c] = std::min(lo[c], 0.0f);
+                    hi[c] = std::max(hi[c], 0.0f);
+                }
+                continue;
+            }
+            const SampleBlock& blk = *s.block;
+            const float g = s.gain;
+            std::int64_t f = s.offset + (a - s0);
+            const std::int64_t fEnd = s.offset + (b - s0);
+            constexpr std::int64_t K = SampleBlock::kSummaryFrames;
+            while (f < fEnd) {
+                const std::int64_t chunk = f / K;
+                const std::int64_t chunkEnd = std::min((chunk + 1) * K, blk.frames());
+                if (f == chunk * K && chunkEnd <= fEnd) {
+                    for (int c = 0; c < ch; ++c) {
+                        lo[c] = std::min(lo[c], blk.chunkMin(chunk, c) * g);
+                        hi[c] = std::max(hi[c], blk.chunkMax(chunk, c) * g);
+                    }
+                    f = chunkEnd;
+                } else {
+                    const std::int64_t stop = std::min(chunkEnd, fEnd);
+                    for (; f < stop; ++f) {
+                        for (int c = 0; c < ch; ++c) {
+                            const float v = blk.sample(f, c) * g;
+                            lo[c] = std::min(lo[c], v);
+                            hi[c] = std::max(hi[c], v);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    for (int c = 0; c < ch; ++c) {
+        if (lo[c] == kNone) {
+            lo[c] = 0.0f;
+            hi[c] = 0.0f;
+        }
+    }
+}
+
+float Sequence::peak(std::int64_t begin, std::int64_t end) const
+{
+    const int ch = channels();
+    std::vector<float> lo(std::max(ch, 1)), hi(std::max(ch, 1));
+    peaks(begin, end, lo.data(), hi.data());
+    float p = 0.0f;
+    for (int c = 0; c < ch; ++c)
+        p = std::max({p, -lo[c], hi[c]});
+    return p;
+}
+
+}  // namespace sound

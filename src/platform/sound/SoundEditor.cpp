@@ -1,0 +1,352 @@
+#include "platform/sound/SoundEditor.h"
+
+#include "platform/sound/EditorWorker.h"
+#include "platform/sound/LevelScan.h"
+#include "platform/sound/Positions.h"
+#include "platform/sound/SoundFileReader.h"
+#include "platform/sound/SoundFileWriter.h"
+
+#include <QFileInfo>
+
+#include <climits>
+#include <new>
+
+namespace sound {
+
+namespace {
+
+int clampToInt(std::int64_t v)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+}
+
+// Puts the head's sound on its undo stack and makes next the sound.
+void replaceSound(auto& head, Sequence next)
+{
+    head.undo.push_back(head.sound);
+    head.sound = std::move(next);
+}
+
+}  // namespace
+
+SoundEditor::SoundEditor(QObject* parent)
+    : QObject(parent), m_worker(std::make_unique<EditorWorker>()), m_effects(*this), m_display(*this)
+{
+}
+
+SoundEditor::~SoundEditor()
+{
+    ++m_generation;
+    m_worker.reset();
+}
+
+int SoundEditor::InitEditor(QWidget* host)
+{
+    m_host = host;
+    return 0;
+}
+
+int SoundEditor::SetStartupOption(int)
+{
+    return 0;
+}
+
+int SoundEditor::SetStartupValue(int)
+{
+    return 0;
+}
+
+int SoundEditor::SetLoadOption(int option)
+{
+    return option == 0 ? 0 : err::InvalidArgument;
+}
+
+void SoundEditor::deliver(int generation, std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(
+        this, [this, generation, fn = std::move(fn)] {
+            if (isCurrent(generation))
+                fn();
+        },
+        Qt::QueuedConnection);
+}
+
+int SoundEditor::cancelAll()
+{
+    const int generation = ++m_generation;
+    m_worker->discardPending();
+    return generation;
+}
+
+void SoundEditor::commitSound(const Sequence& sound, int undoCount)
+{
+    m_sound = sound;
+    m_undoCount = undoCount;
+    m_display.soundChanged(sound);
+}
+
+int SoundEditor::LoadSound(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists()) {
+        m_lastError = err::FileNotFound;
+        return m_lastError;
+    }
+    if (info.isDir() || !info.isReadable()) {
+        m_lastError = err::CannotOpenFile;
+        return m_lastError;
+    }
+    const QString absolute = info.absoluteFilePath();
+    const int gen = cancelAll();
+    m_worker->submit([this, gen, absolute] {
+        if (!isCurrent(gen))
+            return;
+        deliver(gen, [this] { emit SoundLoadingStarted(); });
+        ReadResult read = readSoundFile(absolute, [this, gen](int percent) {
+            if (!isCurrent(gen))
+                return false;
+            deliver(gen, [this, percent] { emit SoundLoadingProgress(percent); });
+            return true;
+        });
+        if (read.cancelled || !isCurrent(gen))
+            return;
+        m_head = Head{read.error ? Sequence() : read.sequence, {}};
+        const Sequence loaded = m_head.sound;
+        const int error = read.error;
+        deliver(gen, [this, loaded, error] {
+            if (error)
+                m_lastError = error;
+            m_pauses.clear();
+            commitSound(loaded, 0);
+            emit SoundLoadingDone(error ? kResultFailed : kResultSucceeded);
+        });
+    });
+    return 0;
+}
+
+int SoundEditor::CloseSound()
+{
+    cancelAll();
+    m_worker->submit([this] { m_head = Head{}; });
+    m_pauses.clear();
+    commitSound(Sequence(), 0);
+    return 0;
+}
+
+int SoundEditor::GetSoundDuration() const
+{
+    return clampToInt(m_sound.durationMs());
+}
+
+int SoundEditor::GetLastError() const
+{
+    return m_lastError;
+}
+
+QString SoundEditor::FormatPosition(int ms, int, int withMilliseconds)
+{
+    const bool negative = ms < 0;
+    const qint64 v = negative ? -static_cast<qint64>(ms) : ms;
+    const QChar zero(u'0');
+    QString text = QStringLiteral("%1:%2:%3")
+                       .arg(v / 3600000, 2, 10, zero)
+                       .arg(v / 60000 % 60, 2, 10, zero)
+                       .arg(v / 1000 % 60, 2, 10, zero);
+    if (withMilliseconds)
+        text += QStringLiteral(".%1").arg(v % 1000, 3, 10, zero);
+    return negative ? QStringLiteral("-") + text : text;
+}
+
+int SoundEditor::submitEdit(int operation, EditFunction edit)
+{
+    const int gen = m_generation.load();
+    m_worker->submit([this, gen, operation, edit = std::move(edit)] {
+        if (!isCurrent(gen))
+            return;
+        deliver(gen, [this, operation] { emit SoundEditStarted(operation); });
+        int lastPercent = 0;
+        auto progress = [&](int percent) {
+            if (!isCurrent(gen))
+                return false;
+            if (percent != lastPercent) {
+                lastPercent = percent;
+                deliver(gen, [this, operation, percent] { emit SoundEditProgress(operation, percent); });
+            }
+            return true;
+        };
+        int error = err::None;
+        if (m_head.sound.isNull()) {
+            error = err::NoSound;
+        } else {
+            try {
+                error = edit(m_head, progress);
+            } catch (const std::bad_alloc&) {
+                error = err::OutOfMemory;
+            } catch (...) {
+                error = err::Internal;
+            }
+        }
+        if (!isCurrent(gen))
+            return;
+        const Sequence committed = m_head.sound;
+        const int undoCount = static_cast<int>(m_head.undo.size());
+        deliver(gen, [this, operation] { emit SoundEditProgress(operation, 100); });
+        deliver(gen, [this, operation, committed, undoCount, error] {
+            if (error)
+                m_lastError = error;
+            commitSound(committed, undoCount);
+            emit SoundEditDone(operation, error ? kResultFailed : kResultSucceeded);
+        });
+    });
+    return 0;
+}
+
+int SoundEditor::DeleteRange(int begin, int end)
+{
+    return submitEdit(op::DeleteRange, [begin, end](Head& head, const auto&) {
+        FrameRange r;
+        if (const int e = frameRange(head.sound, begin, end, r))
+            return e;
+        if (r.length() > 0)
+            replaceSound(head, head.sound.removed(r.begin, r.end));
+        return err::None;
+    });
+}
+
+int SoundEditor::InsertSilence(int position, int length)
+{
+    return submitEdit(op::InsertSilence, [position, length](Head& head, const auto&) {
+        if (length < 0)
+            return err::InvalidArgument;
+        const std::int64_t frames = head.sound.framesFromMs(length);
+        if (frames > 0)
+            replaceSound(head, head.sound.withSilenceInserted(framePosition(head.sound, position), frames));
+        return err::None;
+    });
+}
+
+int SoundEditor::RemoveSilence(int begin, int end, int threshold, int minimumMs)
+{
+    return submitEdit(op::RemoveSilence, [=](Head& head, const std::function<bool(int)>& progress) {
+        if (threshold < 0 || threshold > 32767 || minimumMs < 0)
+            return err::InvalidArgument;
+        FrameRange r;
+        if (const int e = frameRange(head.sound, begin, end, r))
+            return e;
+        const LevelScan scan = scanLevels(head.sound, r.begin, r.end, threshold,
+                                          head.sound.framesFromMs(minimumMs), progress);
+        if (scan.cancelled)
+            return err::Internal;
+        if (!scan.quietRuns.empty())
+            replaceSound(head, head.sound.withRangesRemoved(scan.quietRuns));
+        return err::None;
+    });
+}
+
+bool SoundEditor::IsUndoAvailable() const
+{
+    return m_undoCount > 0;
+}
+
+int SoundEditor::Undo()
+{
+    return submitEdit(op::Undo, [](Head& head, const auto&) {
+        if (head.undo.empty())
+            return err::NothingToUndo;
+        head.sound = head.undo.back();
+        head.undo.pop_back();
+        return err::None;
+    });
+}
+
+int SoundEditor::SilencePositionsDetect(int threshold, int minimumPauseMs, int option)
+{
+    const int argumentError =
+        threshold < 0 || threshold > 32767 || minimumPauseMs < 0 || option != 0 ? err::InvalidArgument : err::None;
+    const int gen = m_generation.load();
+    m_worker->submit([this, gen, threshold, minimumPauseMs, argumentError] {
+        if (!isCurrent(gen))
+            return;
+        const Sequence& s = m_head.sound;
+        int error = argumentError;
+        if (!error && s.isNull())
+            error = err::NoSound;
+        std::vector<Pause> pauses;
+        int first = 0, last = 0;
+        if (!error) {
+            const LevelScan scan = scanLevels(s, 0, s.frames(), threshold, s.framesFromMs(minimumPauseMs),
+                                              [this, gen](int) { return isCurrent(gen); });
+            if (scan.cancelled)
+                return;
+            pauses.reserve(scan.quietRuns.size());
+            for (const auto& run : scan.quietRuns)
+                pauses.push_back({clampToInt(s.msFromFrames(run.begin)), clampToInt(s.msFromFrames(run.end))});
+            if (scan.firstLoud >= 0) {
+                first = clampToInt(s.msFromFrames(scan.firstLoud));
+                last = clampToInt(s.msFromFrames(scan.lastLoud));
+            }
+        }
+        deliver(gen, [this, pauses = std::move(pauses), error, first, last] {
+            if (error)
+                m_lastError = error;
+            m_pauses = pauses;
+            emit AudibleRangeDetected(first, last);
+        });
+        deliver(gen, [this, error] { emit SilencePosDetectionDone(error ? kResultFailed : kResultSucceeded); });
+    });
+    return argumentError;
+}
+
+int SoundEditor::GetSilencePositionsCount() const
+{
+    return static_cast<int>(m_pauses.size());
+}
+
+int SoundEditor::GetSilencePosition(int index, int& start, int& finish) const
+{
+    if (index < 0 || index >= GetSilencePositionsCount()) {
+        start = finish = 0;
+        return err::InvalidArgument;
+    }
+    start = m_pauses[static_cast<std::size_t>(index)].start;
+    finish = m_pauses[static_cast<std::size_t>(index)].finish;
+    return err::None;
+}
+
+int SoundEditor::ExportSound(int sampleRate, int channels, int option, int from, int to, const QString& path)
+{
+    ExportRequest request;
+    request.outputFormat = m_exportSettings.OutputFormat;
+    request.wavSampleFormat = m_exportSettings.WAVSettings().SampleFormat;
+    request.aiffSampleFormat = m_exportSettings.AIFFSettings().SampleFormat;
+    request.mp3EncodeMode = m_exportSettings.MP3Settings().EncodeMode;
+    request.mp3Bitrate = m_exportSettings.MP3Settings().CBRBitrate;
+    request.codecIndex = m_exportSettings.ACMSettings().CodecIndex;
+    request.codecFormatIndex = m_exportSettings.ACMSettings().FormatIndex;
+    request.sampleRate = sampleRate;
+    request.channels = channels;
+    int argumentError = option != 0 || path.isEmpty() ? err::InvalidArgument : checkExportRequest(request);
+    const QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    const int gen = m_generation.load();
+    m_worker->submit([this, gen, request, from, to, absolute, argumentError] {
+        if (!isCurrent(gen))
+            return;
+        int error = argumentError;
+        const Sequence s = m_head.sound;
+        if (!error && s.isNull())
+            error = err::NoSound;
+        FrameRange r;
+        if (!error)
+            error = frameRange(s, from, to, r);
+        if (!error)
+            error = writeSoundFile(s, r.begin, r.end, request, absolute, [this, gen] { return !isCurrent(gen); });
+        deliver(gen, [this, error] {
+            if (error)
+                m_lastError = error;
+            emit SoundExportDone(error ? kResultFailed : kResultSucceeded);
+        });
+    });
+    return argumentError;
+}
+
+}  // namespace sound

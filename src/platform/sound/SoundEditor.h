@@ -1,0 +1,156 @@
+// The sound-editor component that a window hosts (the main window's EDT, the batch window's EDTX):
+// loading, editing with undo, pause detection, export, the waveform view and playback.
+//
+// Long calls (LoadSound, the edits, Undo, AnalyzeWaveform, SilencePositionsDetect, ExportSound)
+// return at once (0 = accepted) and run on the editor's own worker thread, one after the other in
+// call order. Their events are queued to the GUI thread: started, progress..., then exactly one
+// done per call, in call order. The result is committed just before the done event, so
+// GetSoundDuration already tells the new length inside SoundEditDone. LoadSound and CloseSound
+// cancel whatever is running or waiting; those calls then raise no further events.
+//
+// Positions and lengths are whole milliseconds; an end of -1 means the end of the sound. A range is
+// clamped to the sound; a range whose end lies before its begin fails with err::InvalidRange.
+// Thresholds are sample magnitudes 0 to 32767 in 16-bit units.
+#pragma once
+
+#include "platform/sound/Effects.h"
+#include "platform/sound/ExportSettings.h"
+#include "platform/sound/Sequence.h"
+#include "platform/sound/SoundTypes.h"
+#include "platform/sound/WaveformDisplay.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace sound {
+
+class EditorWorker;
+
+class SoundEditor : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SoundEditor(QObject* parent = nullptr);
+    ~SoundEditor() override;
+
+    // Set-up. The host window is told of a missing audio output through AudioOutputUnavailable.
+    // The option and value calls are accepted for the hosts' sake and change nothing here.
+    int InitEditor(QWidget* host);
+    int SetStartupOption(int option);
+    int SetStartupValue(int value);
+    int SetLoadOption(int option);  // 0: the whole file is read into memory (the one mode)
+
+    // Loads a file, absolute or relative to the current folder. Returns 0 when the load started
+    // (SoundLoadingStarted, Progress, Done follow), or at once err::FileNotFound / CannotOpenFile
+    // with no event.
+    int LoadSound(const QString& path);
+    int CloseSound();                 // synchronous; afterwards GetSoundDuration gives 0
+    int GetSoundDuration() const;     // ms; 0 without a sound
+    int GetLastError() const;         // the last failure code (err::)
+    // "HH:MM:SS.mmm" (withMilliseconds 1) or "HH:MM:SS"; "-" in front when negative.
+    // format 0 is the one layout.
+    static QString FormatPosition(int ms, int format = 0, int withMilliseconds = 1);
+
+    // Playback of the committed sound; events SoundPlaybackStarted/Paused/Stopped/Done.
+    int PlaySound();
+    int PlayRange(int from, int to);  // to -1: to the end
+    int PauseSound();
+    int ResumeSound();
+    int StopSound();
+    int GetPlaybackPosition() const;  // ms of what is heard now
+
+    // Edits: SoundEditStarted(op), SoundEditProgress(op, %), SoundEditDone(op, result).
+    int DeleteRange(int begin, int end);
+    int InsertSilence(int position, int length);  // length 0 changes nothing; negative fails
+    // Removes the runs inside [begin, end) whose level stays below threshold for at least
+    // minimumMs (at least one frame).
+    int RemoveSilence(int begin, int end, int threshold, int minimumMs);
+    bool IsUndoAvailable() const;
+    int Undo();                        // SoundEditDone(op::Undo, 0) with err::NothingToUndo when none
+
+    // Pause detection (option must be 0): AudibleRangeDetected(first, last) then
+    // SilencePosDetectionDone(result). A pause is a maximal run below threshold lasting at least
+    // minimumPauseMs; the audible range is the first and last frame at or above it ((0, 0) when
+    // nothing is). Pauses come in the order of the recording.
+    int SilencePositionsDetect(int threshold, int minimumPauseMs, int option);
+    int GetSilencePositionsCount() const;
+    int GetSilencePosition(int index, int& start, int& finish) const;
+
+    // Writes [from, to] of the sound in the format of ExportSettings() at sampleRate (Hz) and
+    // channels (1 or 2); 0 keeps the sound's own (for a codec: its format's). option must be 0.
+    // SoundExportDone(result) follows every call; a target is replaced only by a complete file.
+    int ExportSound(int sampleRate, int channels, int option, int from, int to, const QString& path);
+
+    sound::WaveformDisplay& WaveformDisplay() { return m_display; }
+    sound::Effects& Effects() { return m_effects; }
+    sound::ExportSettings& ExportSettings() { return m_exportSettings; }
+
+signals:
+    void SoundLoadingStarted();
+    void SoundLoadingProgress(int percent);
+    void SoundLoadingDone(int result);
+    void SoundEditStarted(int operation);
+    void SoundEditProgress(int operation, int percent);
+    void SoundEditDone(int operation, int result);
+    void WaveformAnalysisStarted();
+    void WaveformAnalysisProgress(int percent);
+    void WaveformAnalysisDone(int result, int durationMs, int sampleRate, int channels);
+    void SelectionChanged(int available, int begin, int end);
+    void WaveformNotification(int code, int arg1, int arg2, int arg3, int arg4, int arg5);
+    void SoundPlaybackStarted();
+    void SoundPlaybackPaused();
+    void SoundPlaybackStopped();
+    void SoundPlaybackDone();
+    void SilencePosDetectionDone(int result);
+    void AudibleRangeDetected(int start, int end);
+    void SoundExportDone(int result);
+    void AudioOutputUnavailable();  // once per editor, the first time playback finds no output device
+
+private:
+    friend class sound::Effects;
+    friend class sound::WaveformDisplay;
+
+    // What the worker's jobs see: the sound after every job submitted so far.
+    struct Head {
+        Sequence sound;
+        std::vector<Sequence> undo;
+    };
+    // An edit changes head (pushing the previous sound on its undo stack) and returns an err::
+    // code; progress(percent) returns false once the edit is cancelled.
+    using EditFunction = std::function<int(Head& head, const std::function<bool(int)>& progress)>;
+
+    int submitEdit(int operation, EditFunction edit);
+    int startAnalysis();
+    void deliver(int generation, std::function<void()> fn);
+    bool isCurrent(int generation) const { return generation == m_generation.load(); }
+    int cancelAll();
+    void commitSound(const Sequence& sound, int undoCount);
+
+    std::atomic<int> m_generation{0};
+    std::unique_ptr<EditorWorker> m_worker;
+    Head m_head;  // worker thread only
+
+    // Committed state, GUI thread only.
+    Sequence m_sound;
+    int m_undoCount = 0;
+    int m_lastError = err::None;
+    struct Pause {
+        int start;
+        int finish;
+    };
+    std::vector<Pause> m_pauses;
+
+    sound::ExportSettings m_exportSettings;
+    sound::Effects m_effects;
+    sound::WaveformDisplay m_display;
+    QWidget* m_host = nullptr;
+};
+
+}  // namespace sound

@@ -1,0 +1,26 @@
+// Reads a sound file (WAV, AIFF/AIFC, MP3 and whatever else libsndfile decodes) into a sequence of
+// sample blocks: int16 for sources of 16 bits or less, float otherwise; more than two channels are
+// mixed down to stereo.
+#pragma once
+
+#include "platform/sound/Sequence.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace sound {
+
+struct ReadResult {
+    Sequence sequence;
+    int error = 0;          // err:: code; 0 on success
+    bool cancelled = false;
+};
+
+// progress(percent) is called as reading advances; returning false cancels the read.
+ReadResult readSoundFile(const QString& absolutePath, const std::function<bool(int)>& progress = {});
+
+// Frames per sample block made by the reader.
+inline constexpr std::int64_t kBlockFrames = 65536;
+
+}  // namespace sound

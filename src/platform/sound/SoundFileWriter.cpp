@@ -1,0 +1,333 @@
+#include "platform/sound/SoundFileWriter.h"
+
+#include "platform/sound/AtomicFile.h"
+#include "platform/sound/OutputFormats.h"
+#include "platform/sound/SoundTypes.h"
+
+#include <lame/lame.h>
+#include <sndfile.h>
+#include <soxr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace sound {
+
+namespace {
+
+constexpr std::int64_t kChunkFrames = 16384;
+
+struct Target {
+    bool mp3 = false;
+    int sfFormat = 0;   // major | subtype for libsndfile
+    int bits = 0;       // integer quantisation; 0 writes float
+    int rate = 0;
+    int channels = 0;
+    int kbps = 0;
+};
+
+int resolveTarget(const ExportRequest& r, int soundRate, int soundChannels, Target& t)
+{
+    t.rate = r.sampleRate > 0 ? r.sampleRate : soundRate;
+    t.channels = r.channels > 0 ? r.channels : std::min(soundChannels, 2);
+    switch (r.outputFormat) {
+    case format::WAV:
+    case format::AIFF: {
+        const bool wav = r.outputFormat == format::WAV;
+        const auto sub = wav ? wavSubtype(r.wavSampleFormat) : aiffSubtype(r.aiffSampleFormat);
+        t.sfFormat = (wav ? SF_FORMAT_WAV : SF_FORMAT_AIFF) | *sub;
+        switch (*sub) {
+        case SF_FORMAT_PCM_U8:
+        case SF_FORMAT_PCM_S8: t.bits = 8; break;
+        case SF_FORMAT_PCM_16: t.bits = 16; break;
+        case SF_FORMAT_PCM_24: t.bits = 24; break;
+        case SF_FORMAT_PCM_32: t.bits = 32; break;
+        default: t.bits = 0; break;
+        }
+        break;
+    }
+    case format::Codec: {
+        const Codec& codec = wavCodecs()[static_cast<std::size_t>(r.codecIndex)];
+        const CodecFormat& f = codec.formats[static_cast<std::size_t>(r.codecFormatIndex)];
+        if (r.sampleRate <= 0)
+            t.rate = f.sampleRate;
+        if (r.channels <= 0)
+            t.channels = f.channels;
+        t.sfFormat = SF_FORMAT_WAV | codec.subtype;
+        t.bits = 16;
+        break;
+    }
+    case format::MP3: {
+        t.mp3 = true;
+        const auto rates = mp3Bitrates(t.rate);
+        const int bps = static_cast<int>(std::lround(r.mp3Bitrate));
+        if (std::find(rates.begin(), rates.end(), bps) == rates.end())
+            return err::UnsupportedExportFormat;
+        t.kbps = bps / 1000;
+        break;
+    }
+    default:
+        return err::UnsupportedExportFormat;
+    }
+    if (t.channels < 1 || t.channels > 2 || t.rate < 1)
+        return err::UnsupportedExportFormat;
+    if (!t.mp3) {
+        SF_INFO info{};
+        info.samplerate = t.rate;
+        info.channels = t.channels;
+        info.format = t.sfFormat;
+        if (!sf_format_check(&info))
+            return err::UnsupportedExportFormat;
+    }
+    return err::None;
+}
+
+// Where converted frames go: a libsndfile file or the MP3 encoder.
+class Sink {
+public:
+    virtual ~Sink() = default;
+    virtual bool write(const float* frames, std::int64_t count) = 0;
+    virtual bool finish() = 0;
+};
+
+class SndSink : public Sink {
+public:
+    SndSink(SNDFILE* f, int channels, int bits) : m_file(f), m_channels(channels), m_bits(bits) {}
+    ~SndSink() override
+    {
+        if (m_file)
+            sf_close(m_file);
+    }
+    bool write(const float* frames, std::int64_t count) override
+    {
+        if (count <= 0)
+            return true;
+        if (m_bits == 0)
+            return sf_writef_float(m_file, frames, count) == count;
+        const std::int64_t n = count * m_channels;
+        m_ints.resize(static_cast<std::size_t>(n));
+        const double scale = std::ldexp(1.0, m_bits - 1);
+        const double lo = -scale, hi = scale - 1.0;
+        const int shift = 32 - m_bits;
+        for (std::int64_t i = 0; i < n; ++i) {
+            const double q = std::clamp(std::nearbyint(static_cast<double>(frames[i]) * scale), lo, hi);
+            m_ints[static_cast<std::size_t>(i)] = static_cast<int>(static_cast<std::int64_t>(q) * (std::int64_t{1} << shift));
+        }
+        return sf_writef_int(m_file, m_ints.data(), count) == count;
+    }
+    bool finish() override
+    {
+        const bool ok = sf_error(m_file) == SF_ERR_NO_ERROR;
+        const bool closed = sf_close(m_file) == 0;
+        m_file = nullptr;
+        return ok && closed;
+    }
+
+private:
+    SNDFILE* m_file;
+    int m_channels;
+    int m_bits;
+    std::vector<int> m_ints;
+};
+
+class Mp3Sink : public Sink {
+public:
+    Mp3Sink(lame_t lame, AtomicFile& out, int channels) : m_lame(lame), m_out(out), m_channels(channels) {}
+    ~Mp3Sink() override { lame_close(m_lame); }
+    bool write(const float* frames, std::int64_t count) override
+    {
+        for (std::int64_t done = 0; done < count;) {
+            const int n = static_cast<int>(std::min<std::int64_t>(count - done, kChunkFrames));
+            m_buffer.resize(static_cast<std::size_t>(n) * 5 / 4 + 7200);
+            const float* p = frames + done * m_channels;
+            const int bytes = m_channels == 1
+                ? lame_encode_buffer_ieee_float(m_lame, p, p, n, m_buffer.data(), static_cast<int>(m_buffer.size()))
+                : lame_encode_buffer_interleaved_ieee_float(m_lame, p, n, m_buffer.data(), static_cast<int>(m_buffer.size()));
+            if (bytes < 0 || !m_out.writeAll(m_buffer.data(), static_cast<std::size_t>(bytes)))
+                return false;
+            done += n;
+        }
+        return true;
+    }
+    bool finish() override
+    {
+        m_buffer.resize(7200);
+        const int bytes = lame_encode_flush(m_lame, m_buffer.data(), static_cast<int>(m_buffer.size()));
+        if (bytes < 0 || !m_out.writeAll(m_buffer.data(), static_cast<std::size_t>(bytes)))
+            return false;
+        // The info frame at the start carries the encoder delay and padding, so that decoders
+        // give back exactly the frames that went in.
+        std::vector<unsigned char> tag(4096);
+        const std::size_t tagBytes = lame_get_lametag_frame(m_lame, tag.data(), tag.size());
+        return tagBytes == 0 || (tagBytes <= tag.size() && m_out.writeAt(0, tag.data(), tagBytes));
+    }
+
+private:
+    lame_t m_lame;
+    AtomicFile& m_out;
+    int m_channels;
+    std::vector<unsigned char> m_buffer;
+};
+
+std::unique_ptr<Sink> openSink(const Target& t, AtomicFile& out)
+{
+    if (t.mp3) {
+        lame_t lame = lame_init();
+        if (!lame)
+            return nullptr;
+        lame_set_in_samplerate(lame, t.rate);
+        lame_set_out_samplerate(lame, t.rate);
+        lame_set_num_channels(lame, t.channels);
+        lame_set_mode(lame, t.channels == 1 ? MONO : JOINT_STEREO);
+        lame_set_VBR(lame, vbr_off);
+        lame_set_brate(lame, t.kbps);
+        lame_set_bWriteVbrTag(lame, 1);
+        lame_set_write_id3tag_automatic(lame, 0);
+        if (lame_init_params(lame) < 0 || lame_get_brate(lame) != t.kbps || lame_get_out_samplerate(lame) != t.rate) {
+            lame_close(lame);
+            return nullptr;
+        }
+        return std::make_unique<Mp3Sink>(lame, out, t.channels);
+    }
+    SF_INFO info{};
+    info.samplerate = t.rate;
+    info.channels = t.channels;
+    info.format = t.sfFormat;
+    SNDFILE* f = sf_open_fd(out.fd(), SFM_WRITE, &info, SF_FALSE);
+    if (!f)
+        return nullptr;
+    return std::make_unique<SndSink>(f, t.channels, t.bits);
+}
+
+void convertChannels(const float* in, int inCh, std::int64_t frames, float* out, int outCh)
+{
+    if (inCh == outCh) {
+        std::copy(in, in + frames * inCh, out);
+    } else if (outCh == 1) {
+        for (std::int64_t f = 0; f < frames; ++f)
+            out[f] = 0.5f * (in[f * 2] + in[f * 2 + 1]);
+    } else {
+        for (std::int64_t f = 0; f < frames; ++f)
+            out[f * 2] = out[f * 2 + 1] = in[f];
+    }
+}
+
+struct SoxrDeleter {
+    void operator()(soxr_t s) const { soxr_delete(s); }
+};
+
+int writeFrames(const Sequence& seq, std::int64_t begin, std::int64_t end, const Target& t, Sink& sink,
+                const std::function<bool()>& cancelled)
+{
+    const int inCh = seq.channels();
+    std::unique_ptr<std::remove_pointer_t<soxr_t>, SoxrDeleter> resampler;
+    const double ratio = static_cast<double>(t.rate) / seq.sampleRate();
+    if (t.rate != seq.sampleRate()) {
+        soxr_error_t error = nullptr;
+        const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+        const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+        resampler.reset(soxr_create(seq.sampleRate(), t.rate, static_cast<unsigned>(t.channels), &error, &io, &quality, nullptr));
+        if (error || !resampler)
+            return err::Internal;
+    }
+    std::vector<float> rendered(static_cast<std::size_t>(kChunkFrames * inCh));
+    std::vector<float> converted(static_cast<std::size_t>(kChunkFrames * t.channels));
+    const std::size_t outCapacity = static_cast<std::size_t>(std::ceil(kChunkFrames * ratio)) + 256;
+    std::vector<float> resampled(resampler ? outCapacity * t.channels : 0);
+
+    auto resample = [&](const float* in, std::size_t frames) -> bool {
+        // A null input flushes the resampler's tail.
+        for (;;) {
+            std::size_t used = 0, produced = 0;
+            if (soxr_process(resampler.get(), in, frames, &used, resampled.data(), outCapacity, &produced))
+                return false;
+            if (!sink.write(resampled.data(), static_cast<std::int64_t>(produced)))
+                return false;
+            if (in) {
+                in += used * t.channels;
+                frames -= used;
+                if (frames == 0)
+                    return true;
+            } else if (produced == 0) {
+                return true;
+            }
+        }
+    };
+
+    for (std::int64_t pos = begin; pos < end; pos += kChunkFrames) {
+        if (cancelled && cancelled())
+            return err::Internal;
+        const std::int64_t n = std::min(kChunkFrames, end - pos);
+        seq.render(pos, n, rendered.data());
+        convertChannels(rendered.data(), inCh, n, converted.data(), t.channels);
+        if (resampler) {
+            if (!resample(converted.data(), static_cast<std::size_t>(n)))
+                return err::WriteFailed;
+        } else if (!sink.write(converted.data(), n)) {
+            return err::WriteFailed;
+        }
+    }
+    if (resampler && !resample(nullptr, 0))
+        return err::WriteFailed;
+    return sink.finish() ? err::None : err::WriteFailed;
+}
+
+}  // namespace
+
+int checkExportRequest(const ExportRequest& r)
+{
+    if (r.sampleRate < 0 || r.sampleRate > 768000 || r.channels < 0 || r.channels > 2)
+        return err::InvalidArgument;
+    switch (r.outputFormat) {
+    case format::WAV:
+        return wavSubtype(r.wavSampleFormat) ? err::None : err::UnsupportedExportFormat;
+    case format::AIFF:
+        return aiffSubtype(r.aiffSampleFormat) ? err::None : err::UnsupportedExportFormat;
+    case format::MP3:
+        return r.mp3EncodeMode == 1 && r.mp3Bitrate > 0.0 ? err::None : err::UnsupportedExportFormat;
+    case format::Codec: {
+        const auto& codecs = wavCodecs();
+        if (r.codecIndex < 0 || r.codecIndex >= static_cast<int>(codecs.size()))
+            return err::UnsupportedExportFormat;
+        const auto& formats = codecs[static_cast<std::size_t>(r.codecIndex)].formats;
+        return r.codecFormatIndex >= 0 && r.codecFormatIndex < static_cast<int>(formats.size())
+            ? err::None : err::UnsupportedExportFormat;
+    }
+    default:
+        return err::UnsupportedExportFormat;
+    }
+}
+
+int writeSoundFile(const Sequence& seq, std::int64_t begin, std::int64_t end, const ExportRequest& request,
+                   const QString& path, const std::function<bool()>& cancelled)
+{
+    if (const int e = checkExportRequest(request))
+        return e;
+    if (seq.isNull())
+        return err::NoSound;
+    Target target;
+    if (const int e = resolveTarget(request, seq.sampleRate(), seq.channels(), target))
+        return e;
+    if (path.isEmpty())
+        return err::WriteFailed;
+    try {
+        AtomicFile out(path);
+        if (!out.open())
+            return err::WriteFailed;
+        std::unique_ptr<Sink> sink = openSink(target, out);
+        if (!sink)
+            return target.mp3 ? err::UnsupportedExportFormat : err::WriteFailed;
+        if (const int e = writeFrames(seq, begin, end, target, *sink, cancelled))
+            return e;
+        sink.reset();
+        return out.commit() ? err::None : err::WriteFailed;
+    } catch (const std::bad_alloc&) {
+        return err::OutOfMemory;
+    }
+}
+
+}  // namespace sound

@@ -1,0 +1,35 @@
+// Writes a range of a sequence to a file: channel conversion (mono by averaging, stereo by
+// duplicating), resampling through soxr, WAV/AIFF and the WAV codecs through libsndfile, MP3 at a
+// constant bit rate through LAME; always through an AtomicFile.
+#pragma once
+
+#include "platform/sound/Sequence.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace sound {
+
+// What the host asked for, as ExportSettings and the ExportSound arguments hold it.
+struct ExportRequest {
+    int outputFormat = 1;
+    int wavSampleFormat = 1;
+    int aiffSampleFormat = 2;
+    int mp3EncodeMode = 1;
+    double mp3Bitrate = 128000.0;
+    int codecIndex = 0;
+    int codecFormatIndex = 0;
+    int sampleRate = 0;  // 0: the sound's own rate (for a codec: its format's)
+    int channels = 0;    // 0: the sound's own channels (for a codec: its format's)
+};
+
+// Checks the codes that do not depend on the sound; returns an err:: code or 0.
+int checkExportRequest(const ExportRequest& request);
+
+// Writes frames [begin, end) of seq to path; returns an err:: code or 0. An existing file at
+// path is replaced only when the new one is complete.
+int writeSoundFile(const Sequence& seq, std::int64_t begin, std::int64_t end, const ExportRequest& request,
+                   const QString& path, const std::function<bool()>& cancelled = {});
+
+}  // namespace sound
