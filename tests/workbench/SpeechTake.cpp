@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <sndfile.h>
 
@@ -50,8 +49,6 @@ std::size_t LongestInnerQuiet(const std::vector<short>& clip, int threshold)
 }
 
 }  // namespace
-
-bool SpeechAvailable() { return !QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty(); }
 
 QStringList ScriptSentences()
 {

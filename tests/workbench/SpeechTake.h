@@ -33,9 +33,6 @@ struct SpeechTakeOptions {
     std::vector<double> pausesMs;  // between rows, cycled; each must exceed the minimum pause
 };
 
-// Whether espeak-ng can be run here.
-bool SpeechAvailable();
-
 // Twenty-four script sentences of 1 to 13 words.
 QStringList ScriptSentences();
 

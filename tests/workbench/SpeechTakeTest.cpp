@@ -1,4 +1,5 @@
 // The speech fixture itself: rows in order, apart by the pauses asked for, noise below the threshold.
+#include "support/AudioFixtures.h"
 #include "workbench/SpeechTake.h"
 
 #include <QTemporaryDir>
@@ -7,7 +8,7 @@
 
 TEST(SpeechTake, RowsLieInOrderWithThePausesBetweenThem)
 {
-    if (!test::SpeechAvailable())
+    if (!fixtures::espeakAvailable())
         GTEST_SKIP() << "espeak-ng is not installed";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
