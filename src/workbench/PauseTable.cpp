@@ -1,31 +1,22 @@
 #include "workbench/PauseTable.h"
 
-#include <algorithm>
-
 namespace workbench {
 
-std::vector<SilencePosition> EmptyPauseTable(qsizetype count)
-{
-    return std::vector<SilencePosition>(std::max<qsizetype>(PauseTableMinimumSize, count));
-}
-
-SilencePosition PauseAt(const std::vector<SilencePosition>& table, qsizetype index)
+SilencePosition PauseAt(std::span<const SilencePosition> table, qsizetype index)
 {
     if (index < 0 || index >= qsizetype(table.size()))
         return {};
     return table[std::size_t(index)];
 }
 
-QStringList SilencesStatements(const std::vector<SilencePosition>& pauses, qsizetype count)
+QStringList SilencesStatements(const std::vector<SilencePosition>& pauses)
 {
     QStringList statements;
-    statements.reserve(count + 1);
+    statements.reserve(qsizetype(pauses.size()) + 1);
     statements << QStringLiteral("DELETE * FROM Silences");
-    for (qsizetype i = 0; i < count; ++i) {
-        const SilencePosition pause = PauseAt(pauses, i);
+    for (std::size_t i = 0; i < pauses.size(); ++i)
         statements << QStringLiteral("INSERT INTO Silences(Nber, StartAt, FinishAt)")
-                          + QStringLiteral("VALUES (%1,%2,%3)").arg(i).arg(pause.StartAt).arg(pause.FinishAt);
-    }
+                          + QStringLiteral("VALUES (%1,%2,%3)").arg(i).arg(pauses[i].StartAt).arg(pauses[i].FinishAt);
     return statements;
 }
 

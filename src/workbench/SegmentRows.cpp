@@ -29,7 +29,7 @@ QString VarianceText(double percent)
     return (whole >= 0 ? QStringLiteral(" ") + digits : digits) + QStringLiteral(" %");
 }
 
-SegmentRow MakeSegmentRow(const std::vector<SilencePosition>& pauses, int row, const QString& words,
+SegmentRow MakeSegmentRow(std::span<const SilencePosition> pauses, int row, const QString& words,
                           double wordsPerMinute, double tolerance, const QLocale& locale)
 {
     SegmentRow result;

@@ -10,7 +10,7 @@
 #include <QtGlobal>
 
 #include <optional>
-#include <vector>
+#include <span>
 
 namespace workbench {
 
@@ -37,17 +37,12 @@ QString VarianceText(double percent);
 
 // Row number row (from 1) against the pause table; wordsPerMinute and tolerance are the leading
 // numbers of their boxes.
-SegmentRow MakeSegmentRow(const std::vector<SilencePosition>& pauses, int row, const QString& words,
+SegmentRow MakeSegmentRow(std::span<const SilencePosition> pauses, int row, const QString& words,
                           double wordsPerMinute, double tolerance, const QLocale& locale = QLocale());
 
 // Where the waveform view goes when a row starting at rowStart is clicked while it shows first to
 // last: the same width with the row's start a quarter from the left. Empty when that would begin
 // at or before 0, where the view stays.
-struct VisibleRange {
-    qint32 first = 0;
-    qint32 last = 0;
-    bool operator==(const VisibleRange&) const = default;
-};
 std::optional<VisibleRange> RowClickView(qint32 rowStart, qint32 first, qint32 last);
 
 }  // namespace workbench

@@ -14,13 +14,23 @@ namespace {
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 const QLocale german(QLocale::German, QLocale::Germany);
 
-std::vector<SilencePosition> Pauses(std::initializer_list<SilencePosition> detected)
+using PauseTable = std::array<SilencePosition, kPauseTableSize>;
+
+PauseTable Pauses(std::initializer_list<SilencePosition> detected)
 {
-    auto table = EmptyPauseTable();
+    PauseTable table{};
     std::size_t i = 0;
     for (const auto& pause : detected)
         table[i++] = pause;
     return table;
+}
+
+std::optional<std::pair<qint32, qint32>> View(qint32 rowStart, qint32 first, qint32 last)
+{
+    const auto view = RowClickView(rowStart, first, last);
+    if (!view)
+        return std::nullopt;
+    return std::pair{view->first, view->last};
 }
 
 }  // namespace
@@ -72,21 +82,18 @@ TEST(Thresholds, MinimumPauseIsAWholeNumberOfMilliseconds)
         EXPECT_FALSE(ReadMinimumPause(QString::fromLatin1(bad), english)) << bad;
 }
 
-TEST(PauseTable, EmptyTableHoldsAtLeastTheRowsNeedsAndGrowsForMore)
+TEST(PauseTable, EntriesBeyondTheTableReadZero)
 {
-    EXPECT_EQ(EmptyPauseTable().size(), 501u);
-    EXPECT_EQ(EmptyPauseTable(800).size(), 800u);
-    const auto table = EmptyPauseTable();
-    EXPECT_EQ(PauseAt(table, 500).StartAt, 0);
+    const auto table = Pauses({{10, 20}});
+    EXPECT_EQ(PauseAt(table, 0).FinishAt, 20);
     EXPECT_EQ(PauseAt(table, 501).FinishAt, 0);
     EXPECT_EQ(PauseAt(table, -1).FinishAt, 0);
 }
 
 TEST(PauseTable, StatementsReplaceEveryRowOfSilences)
 {
-    const auto pauses = Pauses({{0, 1620}, {3900, -5}});
-    EXPECT_EQ(SilencesStatements(pauses, 0), QStringList{"DELETE * FROM Silences"});
-    EXPECT_EQ(SilencesStatements(pauses, 2),
+    EXPECT_EQ(SilencesStatements({}), QStringList{"DELETE * FROM Silences"});
+    EXPECT_EQ(SilencesStatements({{0, 1620}, {3900, -5}}),
               (QStringList{"DELETE * FROM Silences", "INSERT INTO Silences(Nber, StartAt, FinishAt)VALUES (0,0,1620)",
                            "INSERT INTO Silences(Nber, StartAt, FinishAt)VALUES (1,3900,-5)"}));
 }
@@ -157,7 +164,7 @@ TEST(SegmentRows, MissingPausesGiveZeroOrNegativeSpans)
     }
 
     // No pause at all: every row is 0 to 0.
-    const auto none = EmptyPauseTable();
+    const PauseTable none{};
     EXPECT_EQ(MakeSegmentRow(none, 1, "6", 150, 50, english).actual, 0);
 }
 
@@ -196,12 +203,14 @@ TEST(SegmentRows, NoVarianceWithoutAProjectedLength)
 
 TEST(SegmentRows, RowClickKeepsTheViewWidthWithTheStartAtAQuarter)
 {
-    EXPECT_EQ(RowClickView(60000, 0, 20000), (VisibleRange{55000, 75000}));
+    using Range = std::pair<qint32, qint32>;
+    EXPECT_EQ(View(60000, 0, 20000), Range(55000, 75000));
+    EXPECT_EQ(View(60000, 40000, 60000), Range(55000, 75000));
     // 10001 wide: 2500.25 and 7500.75 from the start, rounded to the nearest.
-    EXPECT_EQ(RowClickView(60000, 0, 10001), (VisibleRange{57500, 67501}));
-    // Halves go to the even neighbour: width 10002 puts the start at 2500.5 to the left.
-    EXPECT_EQ(RowClickView(60001, 0, 10002), (VisibleRange{57500, 67502}));
-    EXPECT_FALSE(RowClickView(5000, 0, 20000));  // exactly at 0: the view stays
-    EXPECT_FALSE(RowClickView(1000, 0, 20000));
-    EXPECT_EQ(RowClickView(5001, 0, 20000), (VisibleRange{1, 20001}));
+    EXPECT_EQ(View(60000, 0, 10001), Range(57500, 67501));
+    // Halves go to the even neighbour: 2500.5 and 7501.5 from the start.
+    EXPECT_EQ(View(60001, 0, 10002), Range(57500, 67502));
+    EXPECT_FALSE(View(5000, 0, 20000));  // exactly at 0: the view stays
+    EXPECT_FALSE(View(1000, 0, 20000));
+    EXPECT_EQ(View(5001, 0, 20000), Range(1, 20001));
 }
