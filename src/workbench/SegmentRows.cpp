@@ -3,9 +3,20 @@
 #include "platform/basic/Numbers.h"
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace workbench {
+
+double LeadingNumberOrInfinity(const QString& text)
+{
+    try {
+        return basic::LeadingNumber(text);
+    } catch (const std::runtime_error&) {
+        const double infinity = std::numeric_limits<double>::infinity();
+        return text.trimmed().startsWith(u'-') ? -infinity : infinity;
+    }
+}
 
 std::optional<qint32> ProjectedLength(const QString& words, double wordsPerMinute, const QLocale& locale)
 {

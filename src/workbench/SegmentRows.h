@@ -27,6 +27,10 @@ struct SegmentRow {
     bool flagged = false;
 };
 
+// The leading number of a box's text, as the pace, tolerance and delay boxes are read; plus or
+// minus infinity for a number too large for a double.
+double LeadingNumberOrInfinity(const QString& text);
+
 // The projected length of a row of the given word count (taken as a number in the locale).
 std::optional<qint32> ProjectedLength(const QString& words, double wordsPerMinute,
                                       const QLocale& locale = QLocale());
