@@ -22,13 +22,6 @@ int clampToInt(std::int64_t v)
     return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
 }
 
-// Puts the head's sound on its undo stack and makes next the sound.
-void replaceSound(auto& head, Sequence next)
-{
-    head.undo.push_back(head.sound);
-    head.sound = std::move(next);
-}
-
 }  // namespace
 
 SoundEditor::SoundEditor(QObject* parent)
@@ -47,9 +40,8 @@ SoundEditor::~SoundEditor()
     m_player.reset();
 }
 
-int SoundEditor::InitEditor(QWidget* host)
+int SoundEditor::InitEditor(QWidget*)
 {
-    m_host = host;
     return 0;
 }
 
@@ -224,7 +216,7 @@ int SoundEditor::DeleteRange(int begin, int end)
         if (const int e = frameRange(head.sound, begin, end, r))
             return e;
         if (r.length() > 0)
-            replaceSound(head, head.sound.removed(r.begin, r.end));
+            head.replace(head.sound.removed(r.begin, r.end));
         return err::None;
     });
 }
@@ -236,7 +228,7 @@ int SoundEditor::InsertSilence(int position, int length)
             return err::InvalidArgument;
         const std::int64_t frames = head.sound.framesFromMs(length);
         if (frames > 0)
-            replaceSound(head, head.sound.withSilenceInserted(framePosition(head.sound, position), frames));
+            head.replace(head.sound.withSilenceInserted(framePosition(head.sound, position), frames));
         return err::None;
     });
 }
@@ -254,7 +246,7 @@ int SoundEditor::RemoveSilence(int begin, int end, int threshold, int minimumMs)
         if (scan.cancelled)
             return err::Internal;
         if (!scan.quietRuns.empty())
-            replaceSound(head, head.sound.withRangesRemoved(scan.quietRuns));
+            head.replace(head.sound.withRangesRemoved(scan.quietRuns));
         return err::None;
     });
 }
