@@ -16,6 +16,7 @@
 #include "platform/ui/Twips.h"
 #include "shell/Support.h"
 #include "workbench/DesignControls.h"
+#include "workbench/LoadChain.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -44,8 +45,6 @@ constexpr int kEndColumn = 5;
 constexpr int kExportRate = 44100;
 constexpr int kWavFormat = 1;
 constexpr int kWav24Bit = 2;
-
-const QString kEndSilenceAdded = QStringLiteral("End Silence Added");
 
 } // namespace
 
@@ -257,7 +256,7 @@ void frmMain::moveSourceIntoBackupFolder(const QString& what, const QString& fil
 void frmMain::mnuBackupSourceFile_Click()
 {
     // While the lead and tail pauses are still being added there is nothing to keep.
-    if (state.EditorStage != kEndSilenceAdded)
+    if (state.EditorStage != kStageEndSilenceAdded)
         return;
 
     const QString& name = state.RecordingFileName;
