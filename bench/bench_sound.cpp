@@ -1,11 +1,14 @@
 // Speed and memory of the sound editor on the one-hour take (44.1 kHz mono 16-bit, several hundred
 // pauses): load, pause detection, one edit, undo, an edit followed by detection, export of 500
-// segments, and the process's peak memory over a whole session.
+// segments, waveform analysis, a redraw of the whole take in a 1400-pixel view, and the process's
+// peak memory over a whole session.
 #include "EditorDriver.h"
 #include "TakeGenerator.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QWidget>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -107,6 +110,9 @@ void BM_PeakMemoryOfASession(benchmark::State& state)
         bench::runToDone(editor, &SoundEditor::SoundEditDone, [&] { editor.Undo(); });
         bench::runToDone(editor, &SoundEditor::SoundEditDone, [&] { editor.Effects().Normalize(0, -1, 95.0f, 100.0f, 100.0f); });
         exportSegments(editor, dir.path(), 500);
+        // The next project: the old take must be gone before the new one is read.
+        editor.CloseSound();
+        bench::load(editor, takePath());
         const double peak = statusBytes("VmHWM");
         const double pcm = pcmBytes(editor);
         state.counters["pcm_MB"] = pcm / 1e6;
@@ -201,6 +207,35 @@ void BM_Export500Segments(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Export500Segments)->Iterations(2)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_AnalyzeWaveform(benchmark::State& state)
+{
+    SoundEditor& editor = loaded();
+    for (auto _ : state)
+        bench::runToDone(editor, &SoundEditor::WaveformAnalysisDone, [&] { editor.WaveformDisplay().AnalyzeWaveform(); });
+}
+BENCHMARK(BM_AnalyzeWaveform)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Paints the whole take into a 1400 x 300 view; arg 1: after an analysis, 0: straight from the
+// block summaries (an edit not yet analysed).
+void BM_RedrawWholeTake(benchmark::State& state)
+{
+    SoundEditor& editor = loaded();
+    QWidget host;
+    host.resize(1400, 300);
+    editor.WaveformDisplay().Create(&host, 0, 0, 1400, 300);
+    if (state.range(0))
+        bench::runToDone(editor, &SoundEditor::WaveformAnalysisDone, [&] { editor.WaveformDisplay().AnalyzeWaveform(); });
+    else
+        bench::runToDone(editor, &SoundEditor::SoundEditDone, [&] { editor.InsertSilence(0, 10); });
+    editor.WaveformDisplay().SetVisibleRange(0, -1);
+    QImage image(1400, 300, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        editor.WaveformDisplay().widget()->render(&image);
+    if (!state.range(0))
+        bench::runToDone(editor, &SoundEditor::SoundEditDone, [&] { editor.Undo(); });
+}
+BENCHMARK(BM_RedrawWholeTake)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -71,12 +71,12 @@ TEST(EventOrder, ANewLoadDropsTheInterruptedWork)
     ASSERT_EQ(loadAndWait(editor, log, longTake), 1);
     log.events.clear();
 
-    // A long resampling export, an edit and a detection waiting behind it, then a new load.
+    // A long resampling export, an edit and a detection waiting behind it, then a new load
+    // while the export runs.
     const QString target = dir.filePath(QStringLiteral("export.wav"));
     editor.ExportSound(96000, 2, 0, 0, -1, target);
     editor.DeleteRange(0, 1000);
     editor.SilencePositionsDetect(589, 1500, 0);
-    EventLog::settle(5);
     ASSERT_EQ(editor.LoadSound(shortTake), 0);
     ASSERT_TRUE(log.waitFor("LoadDone"));
     EventLog::settle(200);
