@@ -77,6 +77,9 @@ frmMain::frmMain(MainWindowState& windowState, QWidget* parent) : QWidget(parent
     connect(EDT, &SoundEditor::WaveformAnalysisStarted, this, &frmMain::EDT_WaveformAnalysisStarted);
     connect(EDT, &SoundEditor::WaveformAnalysisProgress, this, &frmMain::EDT_WaveformAnalysisProgress);
     connect(EDT, &SoundEditor::WaveformAnalysisDone, this, &frmMain::EDT_WaveformAnalysisDone);
+
+    connectPlayback();
+    connectEditing();
 }
 
 frmMain::~frmMain() = default;
