@@ -165,12 +165,18 @@ QString SoundEditor::FormatPosition(int ms, int, int withMilliseconds)
     return negative ? QStringLiteral("-") + text : text;
 }
 
-int SoundEditor::submitEdit(int operation, EditFunction edit)
+int SoundEditor::submitEdit(int operation, EditFunction edit, SkipCondition skip)
 {
     const int gen = m_generation.load();
-    m_worker->submit([this, gen, operation, edit = std::move(edit)] {
+    m_worker->submit([this, gen, operation, edit = std::move(edit), skip = std::move(skip)] {
         if (!isCurrent(gen))
             return;
+        if (skip) {
+            if (const int reason = skip(m_head)) {
+                deliver(gen, [this, reason] { m_lastError = reason; });
+                return;
+            }
+        }
         deliver(gen, [this, operation] { emit SoundEditStarted(operation); });
         int lastPercent = 0;
         auto progress = [&](int percent) {
@@ -256,15 +262,19 @@ bool SoundEditor::IsUndoAvailable() const
     return m_undoCount > 0;
 }
 
+// With nothing to undo (once the edits queued before it have run) Undo raises no events at all:
+// the windows answer every SoundEditDone with a reload or an error box, and an empty history is
+// neither.
 int SoundEditor::Undo()
 {
-    return submitEdit(op::Undo, [](Head& head, const auto&) {
-        if (head.undo.empty())
-            return err::NothingToUndo;
-        head.sound = head.undo.back();
-        head.undo.pop_back();
-        return err::None;
-    });
+    return submitEdit(
+        op::Undo,
+        [](Head& head, const auto&) {
+            head.sound = head.undo.back();
+            head.undo.pop_back();
+            return err::None;
+        },
+        [](const Head& head) { return head.undo.empty() ? err::NothingToUndo : err::None; });
 }
 
 int SoundEditor::SilencePositionsDetect(int threshold, int minimumPauseMs, int option)

@@ -140,7 +140,10 @@ private:
     // code; progress(percent) returns false once the edit is cancelled.
     using EditFunction = std::function<int(Head& head, const std::function<bool(int)>& progress)>;
 
-    int submitEdit(int operation, EditFunction edit);
+    // A skip condition returning an error code drops the call without events (only GetLastError
+    // tells it); it is checked on the worker, after the calls queued before it.
+    using SkipCondition = std::function<int(const Head&)>;
+    int submitEdit(int operation, EditFunction edit, SkipCondition skip = {});
     int startAnalysis();
     void deliver(int generation, std::function<void()> fn);
     bool isCurrent(int generation) const { return generation == m_generation.load(); }

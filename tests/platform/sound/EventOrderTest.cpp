@@ -53,8 +53,9 @@ TEST(EventOrder, RapidCallsAnswerInCallOrderOncePerCall)
     EventLog::settle();
     EXPECT_EQ(log.events, (QStringList{"EditStarted 1", "EditDone 1 1", "EditStarted 2", "EditDone 2 1", "EditStarted 4",
                                        "EditDone 4 1", "Audible 0 9000", "DetectDone 1", "ExportDone 1", "EditStarted 4",
-                                       "EditDone 4 1", "EditStarted 4", "EditDone 4 0", "EditStarted 2", "EditDone 2 1"}));
-    EXPECT_EQ(log.durationAtDone, (QList<int>{9000, 10500, 9000, 10000, 10000, 10500}));
+                                       "EditDone 4 1", "EditStarted 2", "EditDone 2 1"}));
+    EXPECT_EQ(log.durationAtDone, (QList<int>{9000, 10500, 9000, 10000, 10500}));
+    EXPECT_EQ(editor.GetLastError(), sound::err::NothingToUndo);
     EXPECT_EQ(editor.GetSilencePositionsCount(), 1);
     EXPECT_EQ(fixtures::readFacts(dir.filePath(QStringLiteral("out.wav"))).frames, 9000 * 441 / 10);
 }
