@@ -28,13 +28,20 @@ protected:
     // The loaded window, without the support-only delay, with the test's folder as project folder.
     frmMain& open()
     {
-        frmMain& main = load();
+        frmMain& main = attach(load());
         main.chRecalcTimer->setChecked(false);
+        return main;
+    }
+
+    // Counts the editor's done events of the window that the helpers below then work on.
+    frmMain& attach(frmMain& main)
+    {
+        win = &main;
         ProjectFolder = folder.path();
         using sound::SoundEditor;
         QObject::connect(main.EDT, &SoundEditor::SoundEditDone, [this](int, int result) {
             editResults.push_back(result);
-            editDurations.push_back(window->EDT->GetSoundDuration());
+            editDurations.push_back(win->EDT->GetSoundDuration());
         });
         QObject::connect(main.EDT, &SoundEditor::SilencePosDetectionDone, [this](int) { ++detections; });
         QObject::connect(main.EDT, &SoundEditor::WaveformAnalysisDone, [this] { ++analyses; });
@@ -48,8 +55,8 @@ protected:
     void setScript(const std::vector<Row>& rows)
     {
         for (std::size_t i = 0; i < rows.size(); ++i)
-            state.ScriptTable[i + 1] = {rows[i].name, rows[i].content, rows[i].words};
-        state.ScriptRowCount = qint16(rows.size());
+            win->state.ScriptTable[i + 1] = {rows[i].name, rows[i].content, rows[i].words};
+        win->state.ScriptRowCount = qint16(rows.size());
     }
     void setScript(int count)
     {
@@ -62,11 +69,11 @@ protected:
     // Whether the chain has nothing more to run: no step waiting on its timer, no busy box.
     bool idle() const
     {
-        for (QTimer* timer : {window->TimerReload, window->TimerDisplayWaveform, window->EDTTimerSilencePosDetectionDone,
-                              window->ProcessDelayTimer})
+        for (QTimer* timer : {win->TimerReload, win->TimerDisplayWaveform, win->EDTTimerSilencePosDetectionDone,
+                              win->ProcessDelayTimer})
             if (timer->isActive())
                 return false;
-        return !window->txbCalculating->isVisible();
+        return !win->txbCalculating->isVisible();
     }
 
     static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
@@ -92,8 +99,8 @@ protected:
     // Loads the recording through the chain and waits for its first table.
     bool runChain(const QString& fileName)
     {
-        state.RecordingFileName = fileName;
-        window->LoadSourceSound();
+        win->state.RecordingFileName = fileName;
+        win->LoadSourceSound();
         return waitForDetections(detections + 1);
     }
 
@@ -121,8 +128,9 @@ protected:
         return row;
     }
 
-    QString cell(int row, int column) const { return window->lvAudioDetails->topLevelItem(row - 1)->text(column); }
+    QString cell(int row, int column) const { return win->lvAudioDetails->topLevelItem(row - 1)->text(column); }
 
+    frmMain* win = nullptr;
     std::vector<int> editResults;
     std::vector<int> editDurations;
     int detections = 0;
