@@ -59,6 +59,24 @@ private:
     QAction* undo_;
 };
 
+struct Selection {
+    int available = 0;
+    int begin = 0;
+    int end = 0;
+};
+
+// What Delete, Flatten and Insert Silence do first: stop playback, keep the view for the reload
+// after the edit, and read the selection.
+Selection stopAndSaveView(frmMain& window)
+{
+    window.EDT->StopSound();
+    sound::WaveformDisplay& display = window.EDT->WaveformDisplay();
+    display.GetVisibleRange(window.state.SavedVisibleRange.first, window.state.SavedVisibleRange.last);
+    Selection s;
+    display.GetSelection(s.available, s.begin, s.end);
+    return s;
+}
+
 } // namespace
 
 void frmMain::connectEditing()
@@ -116,23 +134,20 @@ void frmMain::EDT_SelectionChanged(int available, int begin, int end)
         txbInsertSilence->setText(QString::number(length));
 }
 
-// Code 3: the user dropped the selection in the view.
+// Code 3 (Escape in the view): the user drops the selection.
 void frmMain::EDT_WaveformNotification(int code, int, int, int, int, int)
 {
     int available = 0, begin = 0, end = 0;
     EDT->WaveformDisplay().GetSelection(available, begin, end);
-    if (available == 1 && code == 3)
+    if (available == 1 && code == sound::notify::ClearRequested)
         EDT->WaveformDisplay().SetSelection(0, 0, 0);
 }
 
 void frmMain::cbDeleteSelection_Click()
 {
-    EDT->StopSound();
-    EDT->WaveformDisplay().GetVisibleRange(state.SavedVisibleRange.first, state.SavedVisibleRange.last);
-    int available = 0, begin = 0, end = 0;
-    EDT->WaveformDisplay().GetSelection(available, begin, end);
-    if (available != 0) {
-        EDT->DeleteRange(begin, end);
+    const Selection s = stopAndSaveView(*this);
+    if (s.available != 0) {
+        EDT->DeleteRange(s.begin, s.end);
         EDT->WaveformDisplay().SetSelection(0, 0, 0);
     }
 }
@@ -140,12 +155,9 @@ void frmMain::cbDeleteSelection_Click()
 // Flattening keeps the selection.
 void frmMain::cbFlattenSelection_Click()
 {
-    EDT->StopSound();
-    EDT->WaveformDisplay().GetVisibleRange(state.SavedVisibleRange.first, state.SavedVisibleRange.last);
-    int available = 0, begin = 0, end = 0;
-    EDT->WaveformDisplay().GetSelection(available, begin, end);
-    if (available != 0)
-        EDT->Effects().ChangeLevel(begin, end, 0, 0.0f, 0);
+    const Selection s = stopAndSaveView(*this);
+    if (s.available != 0)
+        EDT->Effects().ChangeLevel(s.begin, s.end, 0, 0.0f, 0);
 }
 
 // The silence goes to the cursor (or the start of a marked range), without one to the start of
@@ -158,12 +170,9 @@ void frmMain::cbInsertSilence_Click()
         ui::MessageBox(length.refusal);
         return;
     }
-    EDT->StopSound();
-    EDT->WaveformDisplay().GetVisibleRange(state.SavedVisibleRange.first, state.SavedVisibleRange.last);
-    int available = 0, begin = 0, end = 0;
-    EDT->WaveformDisplay().GetSelection(available, begin, end);
+    const Selection s = stopAndSaveView(*this);
     EDT->WaveformDisplay().SetSelection(0, 0, 0);
-    EDT->InsertSilence(available == 1 ? begin : 0, length.length);
+    EDT->InsertSilence(s.available == 1 ? s.begin : 0, length.length);
 }
 
 // Undo keeps the saved view: the reload after it shows the range saved by the last edit or row click.

@@ -27,6 +27,16 @@ QString timeText(int ms)
     return sound::SoundEditor::FormatPosition(ms, 0, 1);
 }
 
+// A stop and an end differ only in their status text.
+void showPlaybackEnded(frmMain& window, const QString& status)
+{
+    window.TimerPlaybackPos->stop();
+    window.lbStatus->setText(status);
+    window.CommandPause->setText(kPause);
+    window.pbWAVFormBuilding->hide();
+    window.lbStatus->repaint();
+}
+
 } // namespace
 
 void frmMain::connectPlayback()
@@ -95,20 +105,12 @@ void frmMain::EDT_SoundPlaybackPaused()
 
 void frmMain::EDT_SoundPlaybackStopped()
 {
-    TimerPlaybackPos->stop();
-    lbStatus->setText(QStringLiteral("Status8: Idle"));
-    CommandPause->setText(kPause);
-    pbWAVFormBuilding->hide();
-    lbStatus->repaint();
+    showPlaybackEnded(*this, QStringLiteral("Status8: Idle"));
 }
 
 void frmMain::EDT_SoundPlaybackDone()
 {
-    TimerPlaybackPos->stop();
-    lbStatus->setText(QStringLiteral("Status11: Idle"));
-    CommandPause->setText(kPause);
-    pbWAVFormBuilding->hide();
-    lbStatus->repaint();
+    showPlaybackEnded(*this, QStringLiteral("Status11: Idle"));
 }
 
 // The bar measures the position against the selection's end (with a bare cursor, the cursor;
