@@ -79,6 +79,8 @@ frmMain::frmMain(MainWindowState& windowState, QWidget* parent) : QWidget(parent
     connect(EDT, &SoundEditor::WaveformAnalysisProgress, this, &frmMain::EDT_WaveformAnalysisProgress);
     connect(EDT, &SoundEditor::WaveformAnalysisDone, this, &frmMain::EDT_WaveformAnalysisDone);
 
+    connectPlayback();
+    connectEditing();
     createExportParts();
 }
 

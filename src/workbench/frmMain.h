@@ -11,6 +11,8 @@
 //   frmMain_chain.cpp        the load chain: load, analysis, lead and tail pauses
 //   frmMain_detection.cpp    pause detection and the Silences rows
 //   frmMain_segments.cpp     the segment table and row playback
+//   frmMain_playback.cpp     the transport buttons, the playback events and the position timer
+//   frmMain_editing.cpp      the selection, the edits, undo, zoom and the vertical scale
 //   frmMain_export.cpp       export of the segment files, source backup, project folder
 //   frmMain_batch.cpp        opening the batch window and the return from it
 #pragma once
@@ -343,6 +345,42 @@ private:
     void finishPauseDetection();
 
     int chainStepDepth_ = 0;
+
+    // ==== Playback transport, selection, editing and zoom
+public:
+    // ---- Playback transport and playback position (frmMain_playback.cpp)
+    void CommandPlay_Click();
+    void CommandPause_Click();
+    void CommandStop_Click();
+    void EDT_SoundPlaybackStarted();
+    void EDT_SoundPlaybackPaused();
+    void EDT_SoundPlaybackStopped();
+    void EDT_SoundPlaybackDone();
+    void TimerPlaybackPos_Timer();
+    void mnuPlayfromListView_Click();
+    QTimer* TimerPlaybackPos; // repeating, 100 ms, from the start of a playback to its end
+
+    // ---- Selection, editing and zoom (frmMain_editing.cpp)
+    void EDT_SelectionChanged(int available, int begin, int end);
+    void EDT_WaveformNotification(int code, int arg1, int arg2, int arg3, int arg4, int arg5);
+    void cbDeleteSelection_Click();
+    void cbFlattenSelection_Click();
+    void cbInsertSilence_Click();
+    void cbUndo_Click();
+    void mnuUndo_Click();
+    void cbZoomIn_Click();
+    void mnuZoomIn_Click();
+    void cbZoomOut_Click();
+    void mnuZoomOut_Click();
+    void cbZoomFull_Click();
+    void cbZoomSelection_Click();
+    void slWAVFormScale_Scroll();
+    void TimerMenuEnabler_Timer();
+    QTimer* TimerMenuEnabler; // repeating, 100 ms, from the window's load to its unload
+
+private:
+    void connectPlayback();
+    void connectEditing();
 
     // ---- Export, backup and the batch hand-over (frmMain_export.cpp, frmMain_batch.cpp)
     void createExportParts();
