@@ -1,16 +1,288 @@
 // The main window, the splitting workbench: a borderless child of the frame that fills its client
-// area from the top-left corner.
+// area from the top-left corner and carries every menu, which shows in the frame's menu bar. Its
+// controls are members under their design names; its variables live in a MainWindowState that
+// outlives the widget. The .cpp files are split by concern:
+//   frmMain.cpp              set-up, unload, the editor's loading, editing and analysis events
+//   frmMain_controls.cpp     the main panel's controls in their design state
+//   frmMain_layout.cpp       ApplyScaling, placing in twips, the content toggle
+//   frmMain_preferences.cpp  the preferences panel and settings rows 17 to 19
+//   frmMain_naming.cpp       the naming-scheme preview
+//   frmMain_menu.cpp         the menu bar and the shell's menu commands
 #pragma once
 
+#include "workbench/MainLayout.h"
+#include "workbench/MainWindowState.h"
+
+#include <QHash>
 #include <QWidget>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTextEdit;
+class QTimer;
+class QTreeWidget;
+
+namespace sound {
+class SoundEditor;
+}
 
 class frmMain : public QWidget {
     Q_OBJECT
 public:
-    frmMain();
+    explicit frmMain(workbench::MainWindowState& state, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    workbench::MainWindowState& state;
+
+    // ---- Set-up, unload and the editor's loading, editing and analysis events (frmMain.cpp)
+    void Form_Load();
+    void Form_Unload(int& cancel);
+    void EDT_SoundLoadingStarted();
+    void EDT_SoundLoadingProgress(int percent);
+    void EDT_SoundLoadingDone(int result);
+    void EDT_SoundEditStarted(int operation);
+    void EDT_SoundEditProgress(int operation, int percent);
+    void EDT_SoundEditDone(int operation, int result);
+    void EDT_WaveformAnalysisStarted();
+    void EDT_WaveformAnalysisProgress(int percent);
+    void EDT_WaveformAnalysisDone(int result, int durationMs, int sampleRate, int channels);
+
+    // ---- Layout (frmMain_layout.cpp)
+    void cbContent_Click();
+    // Places a control at a rectangle in its container's units (pixels on the window's own
+    // surface, twips inside a frame), keeping the unrounded values.
+    void SetDesignGeometry(QWidget* control, const workbench::LayoutRect& rect);
+    workbench::LayoutRect DesignGeometry(QWidget* control) const;
+    // Replaces the segment table's column headers; widths in twips.
+    void SetSegmentTableColumns(const std::vector<workbench::ColumnHeader>& columns);
+    double SegmentTableColumnWidth(int column) const; // twips, unrounded
+
+    // ---- Preferences panel and settings rows 17 to 19 (frmMain_preferences.cpp)
+    void mnuPreferences_Click();
+    void cbPreferencesLoad_Click();
+    void cbPreferencesSave_Click();
+    void cbPreferencesIgnore_Click();
+    void lbRecalcTimer_Click();
+    void opAutoNaming_Click(int index);
+    void OpScriptFormat_Click(int index);
+    void opSourceFileFormat_Click(int index);
+    void slScaling_Change();
+    // A check box's state as the settings store keeps it: 0 unticked, 1 ticked, 2 greyed.
+    static int CheckValue(const QCheckBox* box);
+    static void SetCheckValue(QCheckBox* box, int value);
+    // Selects an option of a group and runs the group's click handler, as a user's click does
+    // (also when the option was selected already).
+    void SelectOption(QRadioButton* option);
+    // Clears an option without selecting another one of its group.
+    static void ClearOption(QRadioButton* option);
+
+    // ---- Naming-scheme preview (frmMain_naming.cpp)
+    void UpdateNamePreview();
+    void txbPrefix_Change();
+    void txbStarting_Change();
+    void txbIncrement_Change();
+    void txbSuffix_Change();
+    void txbStarting_LostFocus();
+
+    // ---- Menu commands of the shell (frmMain_menu.cpp)
+    void mnuHelpAbout_Click();
+    void mnuManual_Click();
+    void mnuHistory_Click();
+    void mnuTutorialPresentation_Click();
+    void mnuTutorialBP_Click();
+    void mnuTutorialBasicScriptFormatting_Click();
+    void mnuQuit_Click();
+
+    // ---- The sound editor
+    sound::SoundEditor* EDT;
+
+    // ---- Main panel
+    QGroupBox* frCadenzo;
+    QSlider* slWAVFormScale;
+    QFrame* Picture1;
+    QLabel* lbStatus;
+    QProgressBar* pbWAVFormBuilding;
+    QLineEdit* txbCalculating;
+    QTreeWidget* lvAudioDetails;
+    QTextEdit* txbContent;
+    QPushButton* cbContent;
+
+    QGroupBox* frAction;
+    QPushButton* cbZoomIn;
+    QPushButton* cbZoomOut;
+    QPushButton* cbZoomSelection;
+    QPushButton* cbZoomFull;
+    QPushButton* cbUndo;
+
+    QGroupBox* frLocations;
+    QLabel* LabelTotalDuration;
+    QLabel* Label37;
+    QLabel* LabelSelectionDuration;
+    QLabel* Label36;
+    QLabel* LabelSelectionBegin;
+    QLabel* Label34;
+    QLabel* LabelSelectionEnd;
+    QLabel* Label18;
+
+    QGroupBox* frSpecs;
+    QLineEdit* txbSilence;
+    QLabel* Label32;
+    QLabel* Label33;
+    QLineEdit* txbThreshold;
+    QLabel* Label10;
+    QLabel* Label13;
+    QLineEdit* txbSpeed;
+    QLabel* Label38;
+    QLineEdit* txbVariance;
+    QLabel* Label16;
+    QPushButton* cbProcess;
+    QLineEdit* txbSilenceThreshold; // hidden
+    QLineEdit* txbSilencePerc;      // hidden, outside the panels
+
+    QGroupBox* frEdit;
+    QPushButton* cbDeleteSelection;
+    QPushButton* cbFlattenSelection;
+    QLineEdit* txbInsertSilence;
+    QPushButton* cbInsertSilence;
+
+    QGroupBox* frTransport;
+    QPushButton* CommandPlay;
+    QPushButton* CommandPause;
+    QPushButton* CommandStop;
+
+    QGroupBox* frFiles;
+    QLineEdit* txbNberFileNames;
+    QLabel* Label41;
+    QLineEdit* txbNberAudioFiles;
+    QLabel* Label42;
+
+    // ---- Preferences panel
+    QGroupBox* frPreferences;
+    QGroupBox* frRecalcTimer;
+    QCheckBox* chRecalcTimer;
+    QLineEdit* txbRecalcTimer;
+    QLabel* lbRecalcTimer;
+    QGroupBox* frScaling;
+    QSlider* slScaling;
+    QLineEdit* txbScaling;
+    QPushButton* cbPreferencesLoad;
+    QPushButton* cbPreferencesIgnore;
+    QPushButton* cbPreferencesSave;
+    QGroupBox* Frame10;
+    std::array<QRadioButton*, 4> opSourceFileFormat;
+    QComboBox* cbxChannels;
+    QLabel* Label11;
+    QGroupBox* Frame9;
+    std::array<QRadioButton*, 2> OpScriptFormat;
+    QGroupBox* frExcelSpecific;
+    QCheckBox* chIgnoreFirstRow;
+    QCheckBox* chPromptSheet;
+    QCheckBox* chImportSpecifiedRows;
+    QLineEdit* txbImportStartRow;
+    QLabel* Label43;
+    QLineEdit* txbImportEndRow;
+    QGroupBox* Frame8;
+    QTextEdit* Text2;
+    std::array<QRadioButton*, 2> opPlayfromlistview;
+    QGroupBox* Frame6;
+    QCheckBox* chBUSource;
+    QGroupBox* frNaming;
+    std::array<QRadioButton*, 2> opAutoNaming;
+    QGroupBox* frAutoNumber;
+    QLabel* lbPrefix;
+    QLineEdit* txbPrefix;
+    QLabel* lbStart;
+    QLineEdit* txbStarting;
+    QLabel* lbIncr;
+    QLineEdit* txbIncrement;
+    QLabel* lbSuffix;
+    QLineEdit* txbSuffix;
+    QLabel* lbPreview;
+    std::array<QLineEdit*, 3> txbPreview;
+    QLineEdit* txbFormat; // hidden, unused
+
+    // ---- Hidden controls outside both panels (kept through rows 17 and 18)
+    QComboBox* cbxFrequency;
+    QLabel* Label7;
+    QComboBox* cbxBits;
+    QLabel* Label12;
+    QComboBox* cbxBitRate;
+    QLabel* lbBitRate;
+    QGroupBox* frRowEach;
+    std::array<QRadioButton*, 2> opRowEach;
+
+    // ---- Timers (one-shot, 100 ms)
+    QTimer* TimerReload;
+    QTimer* TimerDisplayWaveform;
+
+    // ---- Menus
+    QMenu* mnuFile;
+    QAction* mnuLoadFiles;
+    QAction* mnuBackupSourceFile;
+    QAction* mnuExport;
+    QAction* mnuQuit;
+    QMenu* mnuWindows;
+    QAction* mnuBatchProcessor;
+    QAction* mnuDuvuzaZirard;
+    QAction* mnuProjectFolder;
+    QAction* mnuPreferences;
+    QMenu* mnuTools;
+    QAction* mnuPlayfromListView;
+    QAction* mnuZoomIn;
+    QAction* mnuZoomOut;
+    QAction* mnuUndo;
+    QMenu* mnuHelp;
+    QAction* mnuHelpAbout;
+    QAction* mnuManual;
+    QAction* mnuHistory;
+    QMenu* mnuTutorials;
+    QAction* mnuTutorialPresentation;
+    QAction* mnuTutorialBP;
+    QAction* mnuTutorialBasicScriptFormatting;
+
+    // The four menus in menu-bar order.
+    QList<QMenu*> Menus() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void createMainPanel();
+    void createPreferencesPanel();
+    void createHiddenControls();
+    void createMenus();
+    void installMenusInFrame();
+    void setMenusVisible(bool visible);
+    void updateWindowList();
+    void showFailureMessage();
+
+    // Makes the buttons one option group; a user's click or SelectOption runs the handler.
+    void makeOptionGroup(const std::vector<QRadioButton*>& options, std::function<void(int)> handler);
+
+    QHash<const QWidget*, workbench::LayoutRect> designGeometry_;
+    QHash<QButtonGroup*, std::function<void(int)>> optionHandlers_;
+    std::vector<double> columnWidths_;
+    QList<QAction*> windowListActions_;
 };
 
-// The main window, created (loaded) on first use.
+// The main window of the run, created and loaded on first use.
 frmMain& MainWindow();
 
 // Gives the frame the main window and the layout routine.
