@@ -65,6 +65,7 @@ frmMain::frmMain(MainWindowState& windowState, QWidget* parent) : QWidget(parent
 
     TimerReload = oneShotTimer(this, "TimerReload");
     TimerDisplayWaveform = oneShotTimer(this, "TimerDisplayWaveform");
+    createChainConnections();
 
     using sound::SoundEditor;
     connect(EDT, &SoundEditor::SoundLoadingStarted, this, &frmMain::EDT_SoundLoadingStarted);
@@ -245,11 +246,13 @@ void frmMain::EDT_SoundEditDone(int /*operation*/, int result)
 {
     lbStatus->setText(QStringLiteral("Status1: Idle"));
     pbWAVFormBuilding->hide();
-    // A failed edit ends the chain here: no timer, no new table.
-    if (result == 1)
+    // A failed edit ends the chain here: no timer, no new table, and the busy box goes.
+    if (result == 1) {
         TimerReload->start();
-    else
+    } else {
+        txbCalculating->hide();
         showFailureMessage();
+    }
 }
 
 void frmMain::EDT_WaveformAnalysisStarted()

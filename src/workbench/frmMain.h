@@ -8,6 +8,9 @@
 //   frmMain_preferences.cpp  the preferences panel and settings rows 17 to 19
 //   frmMain_naming.cpp       the naming-scheme preview
 //   frmMain_menu.cpp         the menu bar and the shell's menu commands
+//   frmMain_chain.cpp        the load chain: load, analysis, lead and tail pauses
+//   frmMain_detection.cpp    pause detection and the Silences rows
+//   frmMain_segments.cpp     the segment table and row playback
 #pragma once
 
 #include "workbench/MainLayout.h"
@@ -36,6 +39,7 @@ class QSlider;
 class QTextEdit;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace sound {
 class SoundEditor;
@@ -280,6 +284,35 @@ private:
     QHash<QButtonGroup*, std::function<void(int)>> optionHandlers_;
     std::vector<double> columnWidths_;
     QList<QAction*> windowListActions_;
+
+    // ---- Load chain, pause detection and the segment table (frmMain_chain.cpp,
+    //      frmMain_detection.cpp, frmMain_segments.cpp)
+public:
+    void LoadSourceSound();
+    void TimerReload_Timer();
+    void TimerDisplayWaveform_Timer();
+    void cbProcess_Click();
+    void StartPauseDetection();
+    void EDT_SilencePosDetectionDone(int result);
+    void EDTTimerSilencePosDetectionDone_Timer();
+    void BuildSegmentTable();
+    void lvAudioDetails_ItemClick(QTreeWidgetItem* item);
+    void lvAudioDetails_MouseUp();
+
+    QTimer* EDTTimerSilencePosDetectionDone; // one-shot, 100 ms
+    // The support-only process delay between the count and the table, run as a one-shot timer
+    // so that the window keeps handling its messages.
+    QTimer* ProcessDelayTimer;
+
+private:
+    void createChainConnections();
+    // Restarts the timer when its step came due inside another step's message handling.
+    bool deferInsideChainStep(QTimer* timer);
+    // Ends the chain on bad input: the busy box goes, the message says why.
+    void stopChainWithMessage(const QString& message);
+    void finishPauseDetection();
+
+    int chainStepDepth_ = 0;
 };
 
 // The main window of the run, created and loaded on first use.

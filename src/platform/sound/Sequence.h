@@ -29,6 +29,8 @@ public:
     Sequence(int sampleRate, int channels, std::vector<Span> spans);
 
     bool isNull() const { return !m_data; }
+    // The same sound: one of two copies of a sequence, not merely equal content.
+    bool sameAs(const Sequence& other) const { return m_data == other.m_data; }
     int sampleRate() const { return m_data ? m_data->rate : 0; }
     int channels() const { return m_data ? m_data->channels : 0; }
     std::int64_t frames() const { return m_data ? m_data->frames : 0; }

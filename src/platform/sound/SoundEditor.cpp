@@ -2,9 +2,11 @@
 
 #include "platform/sound/EditorWorker.h"
 #include "platform/sound/LevelScan.h"
+#include "platform/sound/Player.h"
 #include "platform/sound/Positions.h"
 #include "platform/sound/SoundFileReader.h"
 #include "platform/sound/SoundFileWriter.h"
+#include "platform/sound/WaveformOverview.h"
 
 #include <QFileInfo>
 
@@ -30,7 +32,11 @@ void replaceSound(auto& head, Sequence next)
 }  // namespace
 
 SoundEditor::SoundEditor(QObject* parent)
-    : QObject(parent), m_worker(std::make_unique<EditorWorker>()), m_effects(*this), m_display(*this)
+    : QObject(parent),
+      m_worker(std::make_unique<EditorWorker>()),
+      m_effects(*this),
+      m_display(*this),
+      m_player(std::make_unique<Player>(*this))
 {
 }
 
@@ -38,6 +44,7 @@ SoundEditor::~SoundEditor()
 {
     ++m_generation;
     m_worker.reset();
+    m_player.reset();
 }
 
 int SoundEditor::InitEditor(QWidget* host)
@@ -78,11 +85,17 @@ int SoundEditor::cancelAll()
     return generation;
 }
 
-void SoundEditor::commitSound(const Sequence& sound, int undoCount)
+void SoundEditor::commitSound(const Sequence& sound, int undoCount, bool replaced)
 {
+    // Playback does not follow an edit: it stops, with its event.
+    if (m_player->active() && !m_player->sound().sameAs(sound))
+        m_player->stop();
     m_sound = sound;
     m_undoCount = undoCount;
-    m_display.soundChanged(sound);
+    if (replaced)
+        m_display.soundReplaced();
+    else
+        m_display.soundChanged();
 }
 
 int SoundEditor::LoadSound(const QString& path)
@@ -98,9 +111,11 @@ int SoundEditor::LoadSound(const QString& path)
     }
     const QString absolute = info.absoluteFilePath();
     const int gen = cancelAll();
+    m_player->stop();
     m_worker->submit([this, gen, absolute] {
         if (!isCurrent(gen))
             return;
+        m_head = Head{};
         deliver(gen, [this] { emit SoundLoadingStarted(); });
         ReadResult read = readSoundFile(absolute, [this, gen](int percent) {
             if (!isCurrent(gen))
@@ -117,7 +132,7 @@ int SoundEditor::LoadSound(const QString& path)
             if (error)
                 m_lastError = error;
             m_pauses.clear();
-            commitSound(loaded, 0);
+            commitSound(loaded, 0, true);
             emit SoundLoadingDone(error ? kResultFailed : kResultSucceeded);
         });
     });
@@ -127,9 +142,10 @@ int SoundEditor::LoadSound(const QString& path)
 int SoundEditor::CloseSound()
 {
     cancelAll();
+    m_player->stop();
     m_worker->submit([this] { m_head = Head{}; });
     m_pauses.clear();
-    commitSound(Sequence(), 0);
+    commitSound(Sequence(), 0, true);
     return 0;
 }
 
@@ -347,6 +363,81 @@ int SoundEditor::ExportSound(int sampleRate, int channels, int option, int from,
         });
     });
     return argumentError;
+}
+
+int SoundEditor::startAnalysis()
+{
+    const int gen = m_generation.load();
+    m_worker->submit([this, gen] {
+        if (!isCurrent(gen))
+            return;
+        deliver(gen, [this] { emit WaveformAnalysisStarted(); });
+        const Sequence s = m_head.sound;
+        std::shared_ptr<const WaveformOverview> overview;
+        if (!s.isNull()) {
+            try {
+                overview = buildOverview(s, [this, gen](int percent) {
+                    if (!isCurrent(gen))
+                        return false;
+                    deliver(gen, [this, percent] { emit WaveformAnalysisProgress(percent); });
+                    return true;
+                });
+            } catch (const std::bad_alloc&) {
+                overview.reset();
+            }
+            if (!isCurrent(gen))
+                return;
+        }
+        const int error = s.isNull() ? err::NoSound : overview ? err::None : err::OutOfMemory;
+        const int duration = clampToInt(s.durationMs()), rate = s.sampleRate(), channels = s.channels();
+        if (!error)
+            deliver(gen, [this] { emit WaveformAnalysisProgress(100); });
+        deliver(gen, [this, overview, error, duration, rate, channels] {
+            if (error)
+                m_lastError = error;
+            else
+                m_display.analysed(overview);
+            emit WaveformAnalysisDone(error ? kResultFailed : kResultSucceeded, duration, rate, channels);
+        });
+    });
+    return 0;
+}
+
+int SoundEditor::PlaySound()
+{
+    return PlayRange(0, -1);
+}
+
+int SoundEditor::PlayRange(int from, int to)
+{
+    if (m_sound.isNull())
+        return err::NoSound;
+    FrameRange r;
+    if (const int e = frameRange(m_sound, from, to, r))
+        return e;
+    m_player->play(m_sound, r.begin, r.end);
+    return 0;
+}
+
+int SoundEditor::PauseSound()
+{
+    return m_player->pause() ? 0 : err::NotPlaying;
+}
+
+int SoundEditor::ResumeSound()
+{
+    return m_player->resume() ? 0 : err::NotPlaying;
+}
+
+int SoundEditor::StopSound()
+{
+    m_player->stop();
+    return 0;
+}
+
+int SoundEditor::GetPlaybackPosition() const
+{
+    return clampToInt(m_player->positionMs());
 }
 
 }  // namespace sound

@@ -32,6 +32,7 @@ class QWidget;
 namespace sound {
 
 class EditorWorker;
+class Player;
 
 class SoundEditor : public QObject {
     Q_OBJECT
@@ -58,13 +59,19 @@ public:
     // format 0 is the one layout.
     static QString FormatPosition(int ms, int format = 0, int withMilliseconds = 1);
 
-    // Playback of the committed sound; events SoundPlaybackStarted/Paused/Stopped/Done.
+    // Playback of the committed sound: SoundPlaybackStarted (also after ResumeSound), Paused,
+    // Stopped (StopSound, a new PlayRange, a load, or an edit that changes the sound) and Done (the
+    // end of the range), each once and in order. A call that cannot act returns a code and raises
+    // nothing: PlayRange without a sound (err::NoSound) or with its end before its begin
+    // (err::InvalidRange), PauseSound and ResumeSound out of turn (err::NotPlaying); StopSound
+    // with nothing playing is silent. Without an output device a silent sink keeps the same clock
+    // and AudioOutputUnavailable is raised once.
     int PlaySound();
     int PlayRange(int from, int to);  // to -1: to the end
     int PauseSound();
     int ResumeSound();
     int StopSound();
-    int GetPlaybackPosition() const;  // ms of what is heard now
+    int GetPlaybackPosition() const;  // ms of what is heard now; where it stopped after a playback
 
     // Edits: SoundEditStarted(op), SoundEditProgress(op, %), SoundEditDone(op, result).
     int DeleteRange(int begin, int end);
@@ -101,7 +108,7 @@ signals:
     void SoundEditDone(int operation, int result);
     void WaveformAnalysisStarted();
     void WaveformAnalysisProgress(int percent);
-    void WaveformAnalysisDone(int result, int durationMs, int sampleRate, int channels);
+    void WaveformAnalysisDone(int result, int durationMs, int sampleRate, int channels);  // of the sound analysed
     void SelectionChanged(int available, int begin, int end);
     void WaveformNotification(int code, int arg1, int arg2, int arg3, int arg4, int arg5);
     void SoundPlaybackStarted();
@@ -116,6 +123,7 @@ signals:
 private:
     friend class sound::Effects;
     friend class sound::WaveformDisplay;
+    friend class Player;
 
     // What the worker's jobs see: the sound after every job submitted so far.
     struct Head {
@@ -131,7 +139,7 @@ private:
     void deliver(int generation, std::function<void()> fn);
     bool isCurrent(int generation) const { return generation == m_generation.load(); }
     int cancelAll();
-    void commitSound(const Sequence& sound, int undoCount);
+    void commitSound(const Sequence& sound, int undoCount, bool replaced = false);
 
     std::atomic<int> m_generation{0};
     std::unique_ptr<EditorWorker> m_worker;
@@ -150,6 +158,7 @@ private:
     sound::ExportSettings m_exportSettings;
     sound::Effects m_effects;
     sound::WaveformDisplay m_display;
+    std::unique_ptr<Player> m_player;
     QWidget* m_host = nullptr;
 };
 

@@ -108,16 +108,20 @@ public:
             return true;
         if (m_bits == 0)
             return sf_writef_float(m_file, frames, count) == count;
+        // Rounded to the target width here, so that libsndfile's shift to that width is exact.
         const std::int64_t n = count * m_channels;
         m_ints.resize(static_cast<std::size_t>(n));
-        const double scale = std::ldexp(1.0, m_bits - 1);
-        const double lo = -scale, hi = scale - 1.0;
-        const int shift = 32 - m_bits;
+        const float scale = std::ldexp(1.0f, m_bits - 1);
+        const float lo = -scale;
+        const float hi = m_bits == 32 ? 2147483520.0f : scale - 1.0f;  // the largest float below 2^31
+        const unsigned shift = static_cast<unsigned>(32 - m_bits);
+        int* out = m_ints.data();
         for (std::int64_t i = 0; i < n; ++i) {
-            const double q = std::clamp(std::nearbyint(static_cast<double>(frames[i]) * scale), lo, hi);
-            m_ints[static_cast<std::size_t>(i)] = static_cast<int>(static_cast<std::int64_t>(q) * (std::int64_t{1} << shift));
+            const float v = frames[i] * scale;
+            const float q = std::clamp(v + (v >= 0.0f ? 0.5f : -0.5f), lo, hi);
+            out[i] = static_cast<int>(static_cast<unsigned>(static_cast<int>(q)) << shift);
         }
-        return sf_writef_int(m_file, m_ints.data(), count) == count;
+        return sf_writef_int(m_file, out, count) == count;
     }
     bool finish() override
     {
@@ -203,11 +207,10 @@ std::unique_ptr<Sink> openSink(const Target& t, AtomicFile& out)
     return std::make_unique<SndSink>(f, t.channels, t.bits);
 }
 
+// Mono by averaging, stereo by duplicating.
 void convertChannels(const float* in, int inCh, std::int64_t frames, float* out, int outCh)
 {
-    if (inCh == outCh) {
-        std::copy(in, in + frames * inCh, out);
-    } else if (outCh == 1) {
+    if (outCh == 1 && inCh == 2) {
         for (std::int64_t f = 0; f < frames; ++f)
             out[f] = 0.5f * (in[f * 2] + in[f * 2 + 1]);
     } else {
@@ -263,11 +266,15 @@ int writeFrames(const Sequence& seq, std::int64_t begin, std::int64_t end, const
             return err::Internal;
         const std::int64_t n = std::min(kChunkFrames, end - pos);
         seq.render(pos, n, rendered.data());
-        convertChannels(rendered.data(), inCh, n, converted.data(), t.channels);
+        const float* frames = rendered.data();
+        if (inCh != t.channels) {
+            convertChannels(rendered.data(), inCh, n, converted.data(), t.channels);
+            frames = converted.data();
+        }
         if (resampler) {
-            if (!resample(converted.data(), static_cast<std::size_t>(n)))
+            if (!resample(frames, static_cast<std::size_t>(n)))
                 return err::WriteFailed;
-        } else if (!sink.write(converted.data(), n)) {
+        } else if (!sink.write(frames, n)) {
             return err::WriteFailed;
         }
     }

@@ -22,6 +22,7 @@ inline constexpr int ReadFailed = 8;             // the file broke off or could 
 inline constexpr int WriteFailed = 9;            // the export target could not be written
 inline constexpr int UnsupportedExportFormat = 10;  // an output format, sample format, bit rate or codec that cannot be written
 inline constexpr int Internal = 11;              // an unexpected failure inside the component
+inline constexpr int NotPlaying = 12;            // pause without a playback, resume without a pause
 }  // namespace err
 
 // Operation numbers carried by SoundEditStarted, SoundEditProgress and SoundEditDone.

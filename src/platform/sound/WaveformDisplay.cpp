@@ -1,8 +1,8 @@
 #include "platform/sound/WaveformDisplay.h"
 
 #include "platform/sound/SoundEditor.h"
-
-#include <QWidget>
+#include "platform/sound/WaveformOverview.h"
+#include "platform/sound/WaveformView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +14,11 @@ namespace {
 
 constexpr std::int64_t kMinimumVisibleMs = 10;
 
+int toInt(std::int64_t v)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+}
+
 }  // namespace
 
 WaveformDisplay::WaveformDisplay(SoundEditor& editor) : m_editor(editor)
@@ -22,27 +27,93 @@ WaveformDisplay::WaveformDisplay(SoundEditor& editor) : m_editor(editor)
     std::memcpy(m_settings.data() + kVerticalScaleOffset, &one, sizeof one);
 }
 
-WaveformDisplay::~WaveformDisplay() = default;
+WaveformDisplay::~WaveformDisplay()
+{
+    delete m_view.data();
+}
+
+int WaveformDisplay::Create(QWidget* parent, int left, int top, int width, int height)
+{
+    if (!parent || width < 0 || height < 0)
+        return err::InvalidArgument;
+    if (!m_view)
+        m_view = new WaveformView(*this, parent);
+    else if (m_view->parentWidget() != parent)
+        m_view->setParent(parent);
+    m_view->setGeometry(left, top, width, height);
+    m_view->show();
+    return 0;
+}
+
+QWidget* WaveformDisplay::widget() const
+{
+    return m_view.data();
+}
+
+int WaveformDisplay::AnalyzeWaveform()
+{
+    return m_editor.startAnalysis();
+}
+
+const Sequence& WaveformDisplay::sound() const
+{
+    return m_editor.m_sound;
+}
 
 std::int64_t WaveformDisplay::durationMs() const
 {
     return m_editor.GetSoundDuration();
 }
 
-void WaveformDisplay::soundChanged(const Sequence&)
+void WaveformDisplay::repaint()
 {
-    const std::int64_t d = durationMs();
-    if (m_wholeSound) {
-        m_first = 0;
-        m_last = d;
-    } else {
-        setRange(m_first, m_last, false);
-    }
-    if (m_available && (m_selBegin > d || m_selEnd > d))
-        setSelectionFrom(1, std::min(m_selBegin, d), std::min(m_selEnd, d), true);
+    if (m_view)
+        m_view->update();
 }
 
-void WaveformDisplay::setRange(std::int64_t first, std::int64_t last, bool)
+void WaveformDisplay::notifyHost(int code, std::int64_t arg1, std::int64_t arg2)
+{
+    SoundEditor* e = &m_editor;
+    const int a = toInt(arg1), b = toInt(arg2);
+    QMetaObject::invokeMethod(e, [e, code, a, b] { emit e->WaveformNotification(code, a, b, 0, 0, 0); }, Qt::QueuedConnection);
+}
+
+void WaveformDisplay::soundChanged()
+{
+    const std::int64_t d = durationMs();
+    if (m_wholeSound)
+        setRange(0, d);
+    else
+        setRange(m_first, m_last);
+    if (m_available && (m_selBegin > d || m_selEnd > d))
+        setSelection(1, std::min(m_selBegin, d), std::min(m_selEnd, d));
+    repaint();
+}
+
+void WaveformDisplay::soundReplaced()
+{
+    m_overview.reset();
+    m_wholeSound = true;
+    if (m_available)
+        setSelection(0, 0, 0);
+    soundChanged();
+}
+
+void WaveformDisplay::analysed(std::shared_ptr<const WaveformOverview> overview)
+{
+    m_overview = std::move(overview);
+    repaint();
+}
+
+void WaveformDisplay::playPositionChanged(std::int64_t frame)
+{
+    if (frame == m_playFrame)
+        return;
+    m_playFrame = frame;
+    repaint();
+}
+
+void WaveformDisplay::setRange(std::int64_t first, std::int64_t last)
 {
     const std::int64_t d = durationMs();
     std::int64_t width = last - first;
@@ -50,59 +121,86 @@ void WaveformDisplay::setRange(std::int64_t first, std::int64_t last, bool)
         m_wholeSound = true;
         m_first = 0;
         m_last = d;
-        return;
+    } else {
+        // Keep the width and move the range inside the sound.
+        width = std::max(width, std::min(kMinimumVisibleMs, d));
+        m_wholeSound = false;
+        m_first = std::clamp<std::int64_t>(first, 0, d - width);
+        m_last = m_first + width;
     }
-    width = std::max(width, std::min(kMinimumVisibleMs, d));
-    first = std::clamp<std::int64_t>(first, 0, d - width);
-    m_wholeSound = false;
-    m_first = first;
-    m_last = first + width;
+    repaint();
 }
 
 int WaveformDisplay::GetVisibleRange(int& first, int& last) const
 {
-    first = static_cast<int>(m_first);
-    last = static_cast<int>(m_last);
+    first = toInt(m_first);
+    last = toInt(m_last);
     return 0;
 }
 
 int WaveformDisplay::SetVisibleRange(int first, int last)
 {
-    if (first == 0 && last == -1)
-        setRange(0, durationMs(), true);
-    else
-        setRange(first, last == -1 ? durationMs() : last, true);
+    setRange(first, last == -1 ? durationMs() : last);
     return 0;
 }
 
-void WaveformDisplay::setSelectionFrom(int available, std::int64_t begin, std::int64_t end, bool notifyHost)
+void WaveformDisplay::setSelection(int available, std::int64_t begin, std::int64_t end)
 {
     m_available = available ? 1 : 0;
     m_selBegin = m_available ? begin : 0;
     m_selEnd = m_available ? end : 0;
-    if (notifyHost)
-        emit m_editor.SelectionChanged(m_available, static_cast<int>(m_selBegin), static_cast<int>(m_selEnd));
+    repaint();
+    SoundEditor* e = &m_editor;
+    const int a = m_available, b = toInt(m_selBegin), c = toInt(m_selEnd);
+    QMetaObject::invokeMethod(e, [e, a, b, c] { emit e->SelectionChanged(a, b, c); }, Qt::QueuedConnection);
 }
 
 int WaveformDisplay::GetSelection(int& available, int& begin, int& end) const
 {
     available = m_available;
-    begin = static_cast<int>(m_selBegin);
-    end = static_cast<int>(m_selEnd);
+    begin = toInt(m_selBegin);
+    end = toInt(m_selEnd);
     return 0;
 }
 
 int WaveformDisplay::SetSelection(int available, int begin, int end)
 {
     if (!available) {
-        setSelectionFrom(0, 0, 0, true);
+        setSelection(0, 0, 0);
         return 0;
     }
     const std::int64_t d = durationMs();
     const std::int64_t b = std::clamp<std::int64_t>(begin == -1 ? d : begin, 0, d);
     const std::int64_t e = std::clamp<std::int64_t>(end == -1 ? d : end, 0, d);
-    setSelectionFrom(1, std::min(b, e), std::max(b, e), true);
+    m_anchor = std::min(b, e);
+    setSelection(1, std::min(b, e), std::max(b, e));
     return 0;
+}
+
+void WaveformDisplay::userPress(std::int64_t ms, bool extend)
+{
+    if (!extend || !m_available)
+        m_anchor = ms;
+    setSelection(1, std::min(m_anchor, ms), std::max(m_anchor, ms));
+    notifyHost(notify::MousePressed, ms);
+}
+
+void WaveformDisplay::userDrag(std::int64_t ms)
+{
+    const std::int64_t b = std::min(m_anchor, ms), e = std::max(m_anchor, ms);
+    if (m_available && b == m_selBegin && e == m_selEnd)
+        return;
+    setSelection(1, b, e);
+}
+
+void WaveformDisplay::userRelease()
+{
+    notifyHost(notify::SelectionMade, m_selBegin, m_selEnd);
+}
+
+void WaveformDisplay::userEscape()
+{
+    notifyHost(notify::ClearRequested);
 }
 
 int WaveformDisplay::ZoomIn()
@@ -110,28 +208,28 @@ int WaveformDisplay::ZoomIn()
     const std::int64_t width = m_last - m_first;
     const std::int64_t centre = m_first + width / 2;
     const std::int64_t half = std::max<std::int64_t>(width / 4, kMinimumVisibleMs / 2);
-    setRange(centre - half, centre + half, true);
+    setRange(centre - half, centre + half);
     return 0;
 }
 
 int WaveformDisplay::ZoomOut()
 {
-    const std::int64_t width = m_last - m_first;
-    const std::int64_t centre = m_first + width / 2;
-    setRange(centre - width, centre + width, true);
+    const std::int64_t width = std::max<std::int64_t>(m_last - m_first, kMinimumVisibleMs);
+    const std::int64_t centre = m_first + (m_last - m_first) / 2;
+    setRange(centre - width, centre + width);
     return 0;
 }
 
 int WaveformDisplay::ZoomFull()
 {
-    setRange(0, durationMs(), true);
+    setRange(0, durationMs());
     return 0;
 }
 
 int WaveformDisplay::ZoomToSelection(int)
 {
     if (m_available && m_selEnd > m_selBegin)
-        setRange(m_selBegin, m_selEnd, true);
+        setRange(m_selBegin, m_selEnd);
     return 0;
 }
 
@@ -144,6 +242,7 @@ int WaveformDisplay::GetSettings(DisplaySettings& record) const
 int WaveformDisplay::SetSettings(const DisplaySettings& record)
 {
     m_settings = record;
+    repaint();
     return 0;
 }
 

@@ -9,6 +9,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 struct EventLog {
     explicit EventLog(sound::SoundEditor& e) : editor(e)

@@ -1,0 +1,48 @@
+// The widget of a WaveformDisplay: draws the sound's per-pixel min/max, one lane per channel,
+// under a time ruler, with the selection, the cursor and the play position; turns mouse clicks
+// and drags into selections.
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+
+namespace sound {
+
+class WaveformDisplay;
+
+class WaveformView : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kRulerHeight = 16;
+
+    WaveformView(WaveformDisplay& display, QWidget* parent);
+
+    // Colours of the drawing.
+    static QColor backgroundColor() { return QColor(20, 26, 34); }
+    static QColor waveColor() { return QColor(90, 200, 130); }
+    static QColor selectionColor() { return QColor(255, 255, 255, 70); }
+    static QColor cursorColor() { return QColor(255, 220, 0); }
+    static QColor playColor() { return QColor(255, 60, 60); }
+
+    // The x coordinate of a millisecond position in the visible range, and back.
+    double xOf(double ms) const;
+    std::int64_t msAt(int x) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void drawRuler(QPainter& p) const;
+    void drawWave(QPainter& p) const;
+
+    WaveformDisplay& m_display;
+    bool m_dragging = false;
+};
+
+}  // namespace sound
