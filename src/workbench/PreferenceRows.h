@@ -9,7 +9,7 @@
 
 namespace workbench {
 
-// Row 17: detection and timing values, the audio specification.
+// Row 17: detection and timing values, the audio format of the exports.
 struct DetectionRow {
     double silence = 0;    // minimum pause, ms
     double threshold = 0;  // dB

@@ -3,6 +3,7 @@
 // one-shot timer that each completion enables (the next step always starts from that timer).
 #include "workbench/frmMain.h"
 
+#include "platform/basic/Numbers.h"
 #include "platform/sound/SoundEditor.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Twips.h"
@@ -94,9 +95,12 @@ void frmMain::Form_Load()
     EDT->InitEditor(this);
     EDT->SetStartupOption(1);
 
-    // The picture box keeps its place and takes the scaled size.
+    // The picture box keeps its place and takes the scaled size; the view takes its inner size.
     const double sf = ScaleFactor;
     SetDesignGeometry(Picture1, {kPictureLeft, kPictureTop, kPictureWidth * sf, kPictureHeight * sf});
+    const QRect inner = Picture1->contentsRect();
+    EDT->WaveformDisplay().Create(frCadenzo, basic::ToInt32(50 * sf), basic::ToInt32(20 * sf), inner.width(),
+                                  inner.height());
 
     sound::DisplaySettings settings{};
     EDT->WaveformDisplay().GetSettings(settings);

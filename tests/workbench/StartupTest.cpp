@@ -4,6 +4,7 @@
 
 #include "platform/ui/Twips.h"
 #include "platform/ui/WindowGeometry.h"
+#include "platform/sound/SoundEditor.h"
 #include "shell/frmFrame.h"
 
 #include <QCheckBox>
@@ -27,6 +28,7 @@ namespace {
 struct Scale {
     int storedPercent;
     double factor; // what the run uses
+    QPoint view;   // where the waveform view lies in the main panel, pixels
 };
 
 class StartupTest : public MainWindowTest, public ::testing::WithParamInterface<Scale> {
@@ -77,6 +79,16 @@ TEST_P(StartupTest, TheWindowsAreLaidOutAtTheStoredScale)
     EXPECT_EQ(main.cbProcess->geometry(), ui::TwipsRect(11040 * sf, 210 * sf, 1140 * sf, 315 * sf));
     EXPECT_EQ(main.txbCalculating->geometry(), ui::TwipsRect(4920 * sf, 7200 * sf, 3735, 495));
     EXPECT_EQ(main.DesignGeometry(main.Picture1), (workbench::LayoutRect{840, 240, 10875 * sf, 3375 * sf}));
+    // The waveform view: inside the main panel, the picture box's inner size.
+    QWidget* view = main.EDT->WaveformDisplay().widget();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->parentWidget(), main.frCadenzo);
+    EXPECT_EQ(view->geometry(), QRect(GetParam().view, main.Picture1->contentsRect().size()));
+    EXPECT_EQ(main.Picture1->contentsRect().width(), ui::WholePixels(10875 * sf) - 4);
+    sound::DisplaySettings settings{};
+    main.EDT->WaveformDisplay().GetSettings(settings);
+    EXPECT_EQ(settings[50], 0);
+    EXPECT_EQ(settings[51], 0);
 
     ASSERT_EQ(main.lvAudioDetails->columnCount(), 11);
     EXPECT_EQ(main.lvAudioDetails->headerItem()->text(0), "Row");
@@ -104,9 +116,10 @@ TEST_P(StartupTest, TheContentButtonTogglesTheBoxAndTheListHeight)
 }
 
 INSTANTIATE_TEST_SUITE_P(Percent, StartupTest,
-                         ::testing::Values(Scale{100, 1.0}, Scale{150, 1.5}, Scale{125, 1.25},
+                         ::testing::Values(Scale{100, 1.0, {50, 20}}, Scale{150, 1.5, {75, 30}},
+                                           Scale{125, 1.25, {62, 25}},
                                            // Outside the slider's range: taken as 100 %.
-                                           Scale{80, 1.0}, Scale{250, 1.0}),
+                                           Scale{80, 1.0, {50, 20}}, Scale{250, 1.0, {50, 20}}),
                          [](const auto& info) { return std::to_string(info.param.storedPercent); });
 
 class FirstStartTest : public StartupTest {};
@@ -228,7 +241,7 @@ TEST_P(FirstStartTest, TheControlsHoldTheirDesignValues)
     EXPECT_EQ(main.Text2->toPlainText(), "Use CTRL-M to alternate without opening the Preferences window.");
 }
 
-INSTANTIATE_TEST_SUITE_P(Percent, FirstStartTest, ::testing::Values(Scale{100, 1.0}),
+INSTANTIATE_TEST_SUITE_P(Percent, FirstStartTest, ::testing::Values(Scale{100, 1.0, {50, 20}}),
                          [](const auto& info) { return std::to_string(info.param.storedPercent); });
 
 } // namespace

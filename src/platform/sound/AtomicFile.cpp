@@ -42,6 +42,12 @@ AtomicFile::~AtomicFile()
 bool AtomicFile::open()
 {
     const QFileInfo info(m_target);
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    struct stat st {};
+    const bool exists = ::stat(target.constData(), &st) == 0;
+    // The rename would replace even a read-only file; such a file is meant to stay (for root too).
+    if (exists && ((st.st_mode & 0222) == 0 || ::access(target.constData(), W_OK) != 0))
+        return false;
     // A hidden name that matches no "*.wav"-style listing of the folder while it is written.
     m_tempName = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
     m_fd = ::mkstemp(m_tempName.data());
@@ -49,9 +55,7 @@ bool AtomicFile::open()
         m_tempName.clear();
         return false;
     }
-    struct stat st {};
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    const mode_t mode = ::stat(target.constData(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~currentUmask());
+    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~currentUmask());
     ::fchmod(m_fd, mode);
     return true;
 }

@@ -13,7 +13,9 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    bool open();                // creates the temporary file; false when the folder cannot take it
+    // Creates the temporary file; false when the folder cannot take it or an existing target is
+    // write-protected.
+    bool open();
     int fd() const { return m_fd; }
     bool writeAll(const void* data, std::size_t size);
     bool writeAt(long long offset, const void* data, std::size_t size);

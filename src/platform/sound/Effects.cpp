@@ -17,10 +17,8 @@ int Effects::ChangeLevel(int begin, int end, int mode, float level, int curve)
             return e;
         if (r.length() == 0 || level == 100.0f)
             return err::None;
-        Sequence next = level == 0.0f ? head.sound.withSilence(r.begin, r.end)
-                                      : head.sound.withGain(r.begin, r.end, level / 100.0f);
-        head.undo.push_back(head.sound);
-        head.sound = std::move(next);
+        head.replace(level == 0.0f ? head.sound.withSilence(r.begin, r.end)
+                                   : head.sound.withGain(r.begin, r.end, level / 100.0f));
         return err::None;
     });
 }
@@ -40,9 +38,7 @@ int Effects::Normalize(int begin, int end, float level, float leftPercent, float
         const double gain = level / 100.0 * (32767.0 / 32768.0) / peak;
         if (std::fabs(gain - 1.0) < 1e-7)
             return err::None;
-        Sequence next = head.sound.withGain(r.begin, r.end, static_cast<float>(gain));
-        head.undo.push_back(head.sound);
-        head.sound = std::move(next);
+        head.replace(head.sound.withGain(r.begin, r.end, static_cast<float>(gain)));
         return err::None;
     });
 }

@@ -56,10 +56,6 @@ public:
     sound::MP3Settings& MP3Settings() { return m_mp3; }
     sound::ACMSettings& ACMSettings() { return m_acm; }
     sound::AIFFSettings& AIFFSettings() { return m_aiff; }
-    const sound::WAVSettings& WAVSettings() const { return m_wav; }
-    const sound::MP3Settings& MP3Settings() const { return m_mp3; }
-    const sound::ACMSettings& ACMSettings() const { return m_acm; }
-    const sound::AIFFSettings& AIFFSettings() const { return m_aiff; }
 
 private:
     sound::WAVSettings m_wav;

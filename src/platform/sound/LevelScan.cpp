@@ -106,40 +106,30 @@ LevelScan scanLevels(const Sequence& seq, std::int64_t begin, std::int64_t end, 
 
     std::size_t counter = 0;
     int lastPercent = -1;
-    for (std::size_t i = seq.spanIndexAt(begin); i < seq.spanCount(); ++i) {
-        const std::int64_t s0 = seq.spanStart(i);
-        if (s0 >= end)
-            break;
-        const Span& s = seq.span(i);
-        const std::int64_t a = std::max(begin, s0);
-        const std::int64_t b = std::min(end, s0 + s.frames);
-        if (a >= b)
-            continue;
+    seq.forEachPiece(begin, end, [&](const Span& s, std::int64_t a, std::int64_t fa, std::int64_t count) {
+        if (result.cancelled)
+            return;
         if (progress && (++counter % 64) == 0) {
             const int percent = static_cast<int>((a - begin) * 100 / (end - begin));
             if (percent != lastPercent) {
                 lastPercent = percent;
                 if (!progress(percent)) {
                     result.cancelled = true;
-                    return result;
+                    return;
                 }
             }
         }
-        if (!s.block || s.gain <= 0.0f) {
+        if (!s.block || s.gain <= 0.0f || threshold <= 0) {
+            // Silence is quiet unless nothing can be; with a threshold of 0 everything is loud.
             if (threshold > 0)
                 t.quiet(a);
             else
-                t.loud(a, b - 1);
-            continue;
-        }
-        if (threshold <= 0) {
-            t.loud(a, b - 1);
-            continue;
+                t.loud(a, a + count - 1);
+            return;
         }
         const SampleBlock& blk = *s.block;
-        const std::int64_t toSeq = s0 - s.offset;
-        const std::int64_t fa = s.offset + (a - s0);
-        const std::int64_t fb = s.offset + (b - s0);
+        const std::int64_t toSeq = a - fa;
+        const std::int64_t fb = fa + count;
 
         if (blk.isFloat()) {
             const float tf = static_cast<float>(T / (32768.0 * s.gain));
@@ -158,7 +148,7 @@ LevelScan scanLevels(const Sequence& seq, std::int64_t begin, std::int64_t end, 
             const double kd = std::ceil(T / s.gain);
             if (kd > 32768.0) {
                 t.quiet(a);
-                continue;
+                return;
             }
             const int k = static_cast<int>(kd);
             auto isLoud = [k](std::int16_t v) { return std::abs(static_cast<int>(v)) >= k; };
@@ -173,7 +163,9 @@ LevelScan scanLevels(const Sequence& seq, std::int64_t begin, std::int64_t end, 
                 f = stop;
             }
         }
-    }
+    });
+    if (result.cancelled)
+        return result;
     t.finish(end);
     return result;
 }

@@ -78,10 +78,4 @@ float SampleBlock::chunkPeak(std::int64_t c) const
     return peak;
 }
 
-std::size_t SampleBlock::memoryBytes() const
-{
-    return m_int16.capacity() * sizeof(std::int16_t) + m_float.capacity() * sizeof(float)
-        + m_summary.capacity() * sizeof(float) + sizeof(*this);
-}
-
 }  // namespace sound

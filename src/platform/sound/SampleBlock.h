@@ -24,7 +24,6 @@ public:
 
     // Summary entry of chunk c (frames c*256 .. c*256+255), channel ch, normalised so that
     // int16 x reads x / 32768.
-    std::int64_t chunkCount() const { return (m_frames + kSummaryFrames - 1) / kSummaryFrames; }
     float chunkMin(std::int64_t c, int ch) const { return m_summary[(c * m_channels + ch) * 2]; }
     float chunkMax(std::int64_t c, int ch) const { return m_summary[(c * m_channels + ch) * 2 + 1]; }
     // The largest magnitude over all channels of chunk c.
@@ -36,8 +35,6 @@ public:
         const std::int64_t i = f * m_channels + ch;
         return m_isFloat ? m_float[i] : m_int16[i] * (1.0f / 32768.0f);
     }
-
-    std::size_t memoryBytes() const;
 
 private:
     SampleBlock() = default;

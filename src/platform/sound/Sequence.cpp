@@ -69,23 +69,9 @@ std::int64_t Sequence::msFromFrames(std::int64_t f) const
 
 void Sequence::appendSlice(std::vector<Span>& out, std::int64_t begin, std::int64_t end, float factor) const
 {
-    if (!m_data || begin >= end)
-        return;
-    for (std::size_t i = spanIndexAt(begin); i < m_data->spans.size(); ++i) {
-        const std::int64_t s0 = m_data->starts[i];
-        if (s0 >= end)
-            break;
-        const Span& s = m_data->spans[i];
-        const std::int64_t a = std::max(begin, s0);
-        const std::int64_t b = std::min(end, s0 + s.frames);
-        if (a >= b)
-            continue;
-        Span piece = s;
-        piece.offset = s.offset + (a - s0);
-        piece.frames = b - a;
-        piece.gain = s.gain * factor;
-        pushSpan(out, std::move(piece));
-    }
+    forEachPiece(begin, end, [&](const Span& s, std::int64_t, std::int64_t first, std::int64_t count) {
+        pushSpan(out, Span{s.block, first, count, s.gain * factor});
+    });
 }
 
 Sequence Sequence::removed(std::int64_t begin, std::int64_t end) const
@@ -137,42 +123,28 @@ Sequence Sequence::withGain(std::int64_t begin, std::int64_t end, float factor) 
 
 void Sequence::render(std::int64_t start, std::int64_t count, float* out) const
 {
-    const int ch = channels();
-    const std::int64_t end = std::min(start + count, frames());
-    if (!m_data || start >= end) {
-        std::fill(out, out + std::max<std::int64_t>(0, count) * std::max(ch, 1), 0.0f);
-        return;
-    }
+    const int ch = std::max(channels(), 1);
     float* dst = out;
-    for (std::size_t i = spanIndexAt(start); i < m_data->spans.size(); ++i) {
-        const std::int64_t s0 = m_data->starts[i];
-        if (s0 >= end)
-            break;
-        const Span& s = m_data->spans[i];
-        const std::int64_t a = std::max(start, s0);
-        const std::int64_t b = std::min(end, s0 + s.frames);
-        const std::int64_t n = (b - a) * ch;
-        if (n <= 0)
-            continue;
-        if (!s.block) {
-            std::fill(dst, dst + n, 0.0f);
-        } else {
-            const std::int64_t first = (s.offset + (a - s0)) * ch;
-            if (s.block->isFloat()) {
-                const float* src = s.block->floatSamples() + first;
+    if (m_data) {
+        forEachPiece(start, start + count, [&](const Span& s, std::int64_t, std::int64_t first, std::int64_t frames) {
+            const std::int64_t n = frames * ch;
+            if (!s.block) {
+                std::fill(dst, dst + n, 0.0f);
+            } else if (s.block->isFloat()) {
+                const float* src = s.block->floatSamples() + first * ch;
                 const float g = s.gain;
                 for (std::int64_t k = 0; k < n; ++k)
                     dst[k] = src[k] * g;
             } else {
-                const std::int16_t* src = s.block->int16Samples() + first;
+                const std::int16_t* src = s.block->int16Samples() + first * ch;
                 const float g = s.gain / 32768.0f;
                 for (std::int64_t k = 0; k < n; ++k)
                     dst[k] = static_cast<float>(src[k]) * g;
             }
-        }
-        dst += n;
+            dst += n;
+        });
     }
-    std::fill(dst, out + count * ch, 0.0f);
+    std::fill(dst, out + std::max<std::int64_t>(0, count) * ch, 0.0f);
 }
 
 void Sequence::peaks(std::int64_t begin, std::int64_t end, float* lo, float* hi) const
@@ -183,51 +155,40 @@ void Sequence::peaks(std::int64_t begin, std::int64_t end, float* lo, float* hi)
         lo[c] = kNone;
         hi[c] = -kNone;
     }
-    begin = std::max<std::int64_t>(begin, 0);
-    end = std::min(end, frames());
-    if (m_data && begin < end) {
-        for (std::size_t i = spanIndexAt(begin); i < m_data->spans.size(); ++i) {
-            const std::int64_t s0 = m_data->starts[i];
-            if (s0 >= end)
-                break;
-            const Span& s = m_data->spans[i];
-            const std::int64_t a = std::max(begin, s0);
-            const std::int64_t b = std::min(end, s0 + s.frames);
-            if (a >= b)
-                continue;
+    if (m_data) {
+        forEachPiece(begin, end, [&](const Span& s, std::int64_t, std::int64_t f, std::int64_t count) {
             if (!s.block) {
                 for (int c = 0; c < ch; ++c) {
                     lo[c] = std::min(lo[c], 0.0f);
                     hi[c] = std::max(hi[c], 0.0f);
                 }
-                continue;
+                return;
             }
             const SampleBlock& blk = *s.block;
             const float g = s.gain;
-            std::int64_t f = s.offset + (a - s0);
-            const std::int64_t fEnd = s.offset + (b - s0);
+            const std::int64_t fEnd = f + count;
             constexpr std::int64_t K = SampleBlock::kSummaryFrames;
             while (f < fEnd) {
                 const std::int64_t chunk = f / K;
                 const std::int64_t chunkEnd = std::min((chunk + 1) * K, blk.frames());
                 if (f == chunk * K && chunkEnd <= fEnd) {
+                    // A whole chunk: its summary.
                     for (int c = 0; c < ch; ++c) {
                         lo[c] = std::min(lo[c], blk.chunkMin(chunk, c) * g);
                         hi[c] = std::max(hi[c], blk.chunkMax(chunk, c) * g);
                     }
                     f = chunkEnd;
-                } else {
-                    const std::int64_t stop = std::min(chunkEnd, fEnd);
-                    for (; f < stop; ++f) {
-                        for (int c = 0; c < ch; ++c) {
-                            const float v = blk.sample(f, c) * g;
-                            lo[c] = std::min(lo[c], v);
-                            hi[c] = std::max(hi[c], v);
-                        }
+                    continue;
+                }
+                for (const std::int64_t stop = std::min(chunkEnd, fEnd); f < stop; ++f) {
+                    for (int c = 0; c < ch; ++c) {
+                        const float v = blk.sample(f, c) * g;
+                        lo[c] = std::min(lo[c], v);
+                        hi[c] = std::max(hi[c], v);
                     }
                 }
             }
-        }
+        });
     }
     for (int c = 0; c < ch; ++c) {
         if (lo[c] == kNone) {

@@ -4,6 +4,7 @@
 
 #include "platform/sound/SampleBlock.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -35,11 +36,28 @@ public:
     int channels() const { return m_data ? m_data->channels : 0; }
     std::int64_t frames() const { return m_data ? m_data->frames : 0; }
 
-    std::size_t spanCount() const { return m_data ? m_data->spans.size() : 0; }
-    const Span& span(std::size_t i) const { return m_data->spans[i]; }
-    std::int64_t spanStart(std::size_t i) const { return m_data->starts[i]; }
     // Index of the span that holds frame f (0 <= f < frames()).
     std::size_t spanIndexAt(std::int64_t f) const;
+    // Calls f(span, at, first, count) for each piece of [begin, end) in order: the span, the
+    // piece's first frame in the sequence, its first frame in the span's block, its length.
+    template <typename F>
+    void forEachPiece(std::int64_t begin, std::int64_t end, F&& f) const
+    {
+        begin = std::max<std::int64_t>(begin, 0);
+        end = std::min(end, frames());
+        if (begin >= end)
+            return;
+        for (std::size_t i = spanIndexAt(begin); i < m_data->spans.size(); ++i) {
+            const std::int64_t s0 = m_data->starts[i];
+            if (s0 >= end)
+                break;
+            const Span& s = m_data->spans[i];
+            const std::int64_t a = std::max(begin, s0);
+            const std::int64_t b = std::min(end, s0 + s.frames);
+            if (a < b)
+                f(s, a, s.offset + (a - s0), b - a);
+        }
+    }
 
     // Millisecond <-> frame conversions at this sequence's rate, rounding to the nearest.
     std::int64_t framesFromMs(std::int64_t ms) const;

@@ -22,13 +22,6 @@ int clampToInt(std::int64_t v)
     return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
 }
 
-// Puts the head's sound on its undo stack and makes next the sound.
-void replaceSound(auto& head, Sequence next)
-{
-    head.undo.push_back(head.sound);
-    head.sound = std::move(next);
-}
-
 }  // namespace
 
 SoundEditor::SoundEditor(QObject* parent)
@@ -47,9 +40,8 @@ SoundEditor::~SoundEditor()
     m_player.reset();
 }
 
-int SoundEditor::InitEditor(QWidget* host)
+int SoundEditor::InitEditor(QWidget*)
 {
-    m_host = host;
     return 0;
 }
 
@@ -173,12 +165,18 @@ QString SoundEditor::FormatPosition(int ms, int, int withMilliseconds)
     return negative ? QStringLiteral("-") + text : text;
 }
 
-int SoundEditor::submitEdit(int operation, EditFunction edit)
+int SoundEditor::submitEdit(int operation, EditFunction edit, SkipCondition skip)
 {
     const int gen = m_generation.load();
-    m_worker->submit([this, gen, operation, edit = std::move(edit)] {
+    m_worker->submit([this, gen, operation, edit = std::move(edit), skip = std::move(skip)] {
         if (!isCurrent(gen))
             return;
+        if (skip) {
+            if (const int reason = skip(m_head)) {
+                deliver(gen, [this, reason] { m_lastError = reason; });
+                return;
+            }
+        }
         deliver(gen, [this, operation] { emit SoundEditStarted(operation); });
         int lastPercent = 0;
         auto progress = [&](int percent) {
@@ -224,7 +222,7 @@ int SoundEditor::DeleteRange(int begin, int end)
         if (const int e = frameRange(head.sound, begin, end, r))
             return e;
         if (r.length() > 0)
-            replaceSound(head, head.sound.removed(r.begin, r.end));
+            head.replace(head.sound.removed(r.begin, r.end));
         return err::None;
     });
 }
@@ -236,7 +234,7 @@ int SoundEditor::InsertSilence(int position, int length)
             return err::InvalidArgument;
         const std::int64_t frames = head.sound.framesFromMs(length);
         if (frames > 0)
-            replaceSound(head, head.sound.withSilenceInserted(framePosition(head.sound, position), frames));
+            head.replace(head.sound.withSilenceInserted(framePosition(head.sound, position), frames));
         return err::None;
     });
 }
@@ -254,7 +252,7 @@ int SoundEditor::RemoveSilence(int begin, int end, int threshold, int minimumMs)
         if (scan.cancelled)
             return err::Internal;
         if (!scan.quietRuns.empty())
-            replaceSound(head, head.sound.withRangesRemoved(scan.quietRuns));
+            head.replace(head.sound.withRangesRemoved(scan.quietRuns));
         return err::None;
     });
 }
@@ -264,15 +262,19 @@ bool SoundEditor::IsUndoAvailable() const
     return m_undoCount > 0;
 }
 
+// With nothing to undo (once the edits queued before it have run) Undo raises no events at all:
+// the windows answer every SoundEditDone with a reload or an error box, and an empty history is
+// neither.
 int SoundEditor::Undo()
 {
-    return submitEdit(op::Undo, [](Head& head, const auto&) {
-        if (head.undo.empty())
-            return err::NothingToUndo;
-        head.sound = head.undo.back();
-        head.undo.pop_back();
-        return err::None;
-    });
+    return submitEdit(
+        op::Undo,
+        [](Head& head, const auto&) {
+            head.sound = head.undo.back();
+            head.undo.pop_back();
+            return err::None;
+        },
+        [](const Head& head) { return head.undo.empty() ? err::NothingToUndo : err::None; });
 }
 
 int SoundEditor::SilencePositionsDetect(int threshold, int minimumPauseMs, int option)

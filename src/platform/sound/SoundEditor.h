@@ -41,8 +41,8 @@ public:
     explicit SoundEditor(QObject* parent = nullptr);
     ~SoundEditor() override;
 
-    // Set-up. The host window is told of a missing audio output through AudioOutputUnavailable.
-    // The option and value calls are accepted for the hosts' sake and change nothing here.
+    // Set-up calls the hosts make; none of them changes anything here (the editor is ready when
+    // constructed, and a missing audio output is told through AudioOutputUnavailable).
     int InitEditor(QWidget* host);
     int SetStartupOption(int option);
     int SetStartupValue(int value);
@@ -129,12 +129,21 @@ private:
     struct Head {
         Sequence sound;
         std::vector<Sequence> undo;
+        // Puts the current sound on the undo stack and makes next the sound.
+        void replace(Sequence next)
+        {
+            undo.push_back(std::move(sound));
+            sound = std::move(next);
+        }
     };
     // An edit changes head (pushing the previous sound on its undo stack) and returns an err::
     // code; progress(percent) returns false once the edit is cancelled.
     using EditFunction = std::function<int(Head& head, const std::function<bool(int)>& progress)>;
 
-    int submitEdit(int operation, EditFunction edit);
+    // A skip condition returning an error code drops the call without events (only GetLastError
+    // tells it); it is checked on the worker, after the calls queued before it.
+    using SkipCondition = std::function<int(const Head&)>;
+    int submitEdit(int operation, EditFunction edit, SkipCondition skip = {});
     int startAnalysis();
     void deliver(int generation, std::function<void()> fn);
     bool isCurrent(int generation) const { return generation == m_generation.load(); }
@@ -159,7 +168,6 @@ private:
     sound::Effects m_effects;
     sound::WaveformDisplay m_display;
     std::unique_ptr<Player> m_player;
-    QWidget* m_host = nullptr;
 };
 
 }  // namespace sound

@@ -17,6 +17,9 @@ namespace sound {
 
 namespace {
 
+// Frames per sample block: about 1.5 s at 44.1 kHz, a whole number of summary chunks.
+constexpr std::int64_t kBlockFrames = 65536;
+
 struct SndFileCloser {
     void operator()(SNDFILE* f) const { sf_close(f); }
 };

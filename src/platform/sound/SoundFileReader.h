@@ -20,7 +20,4 @@ struct ReadResult {
 // progress(percent) is called as reading advances; returning false cancels the read.
 ReadResult readSoundFile(const QString& absolutePath, const std::function<bool(int)>& progress = {});
 
-// Frames per sample block made by the reader.
-inline constexpr std::int64_t kBlockFrames = 65536;
-
 }  // namespace sound

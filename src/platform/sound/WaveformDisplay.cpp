@@ -109,8 +109,10 @@ void WaveformDisplay::playPositionChanged(std::int64_t frame)
 {
     if (frame == m_playFrame)
         return;
+    const std::int64_t old = m_playFrame;
     m_playFrame = frame;
-    repaint();
+    if (m_view)
+        m_view->movePlayLine(old, frame);
 }
 
 void WaveformDisplay::setRange(std::int64_t first, std::int64_t last)

@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -33,11 +34,27 @@ std::int64_t WaveformView::msAt(int x) const
     return std::clamp<std::int64_t>(std::llround(ms), m_display.m_first, m_display.m_last);
 }
 
-void WaveformView::paintEvent(QPaintEvent*)
+void WaveformView::movePlayLine(std::int64_t oldFrame, std::int64_t newFrame)
 {
+    const Sequence& seq = m_display.sound();
+    if (seq.isNull())
+        return;
+    for (std::int64_t f : {oldFrame, newFrame}) {
+        if (f >= 0) {
+            const int x = static_cast<int>(xOf(f * 1000.0 / seq.sampleRate()));
+            update(QRect(x - 2, 0, 5, height()));
+        }
+    }
+}
+
+void WaveformView::paintEvent(QPaintEvent* event)
+{
+    // Only the columns asked for: the play line moves often and repaints a narrow strip.
+    const QRect dirty = event->rect();
     QPainter p(this);
-    p.fillRect(rect(), backgroundColor());
-    drawWave(p);
+    p.setClipRect(dirty);
+    p.fillRect(dirty, backgroundColor());
+    drawWave(p, std::max(0, dirty.left()), std::min(width() - 1, dirty.right()));
     drawRuler(p);
 
     const WaveformDisplay& d = m_display;
@@ -85,7 +102,7 @@ void WaveformView::drawRuler(QPainter& p) const
     }
 }
 
-void WaveformView::drawWave(QPainter& p) const
+void WaveformView::drawWave(QPainter& p, int left, int right) const
 {
     const Sequence& seq = m_display.sound();
     const int channels = std::max(1, seq.channels());
@@ -108,7 +125,7 @@ void WaveformView::drawWave(QPainter& p) const
     for (auto& l : lines)
         l.reserve(static_cast<std::size_t>(width()));
     float lo[2], hi[2];
-    for (int x = 0; x < width(); ++x) {
+    for (int x = left; x <= right; ++x) {
         const std::int64_t f0 = static_cast<std::int64_t>(first + x * perPixel);
         const std::int64_t f1 = std::max(f0 + 1, static_cast<std::int64_t>(first + (x + 1) * perPixel));
         if (f0 >= seq.frames())

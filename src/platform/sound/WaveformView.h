@@ -29,6 +29,8 @@ public:
     // The x coordinate of a millisecond position in the visible range, and back.
     double xOf(double ms) const;
     std::int64_t msAt(int x) const;
+    // Repaints the columns around the play line's old and new place (frame -1: none).
+    void movePlayLine(std::int64_t oldFrame, std::int64_t newFrame);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,7 +41,7 @@ protected:
 
 private:
     void drawRuler(QPainter& p) const;
-    void drawWave(QPainter& p) const;
+    void drawWave(QPainter& p, int left, int right) const;
 
     WaveformDisplay& m_display;
     bool m_dragging = false;

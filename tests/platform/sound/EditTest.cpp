@@ -155,7 +155,6 @@ TEST_F(EditTest, NoOpsFailuresAndEmptyHistory)
         {"negative level", [](SoundEditor& e) { e.Effects().ChangeLevel(0, -1, 0, -1.0f, 0); }, "EditDone 3 0", err::InvalidArgument},
         {"unknown normalize option", [](SoundEditor& e) { e.Effects().Normalize(0, -1, 90.0f, 50.0f, 100.0f); }, "EditDone 19 0", err::InvalidArgument},
         {"threshold out of range", [](SoundEditor& e) { e.RemoveSilence(0, -1, 40000, 1); }, "EditDone 14 0", err::InvalidArgument},
-        {"undo without history", [](SoundEditor& e) { e.Undo(); }, "EditDone 4 0", err::NothingToUndo},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run([&] { c.call(editor); }), c.done) << c.name;
@@ -166,6 +165,14 @@ TEST_F(EditTest, NoOpsFailuresAndEmptyHistory)
         EXPECT_FALSE(editor.IsUndoAvailable()) << c.name;
     }
     EXPECT_EQ(current(), original);
+
+    // Undo on an empty history raises nothing at all; GetLastError tells why.
+    const int eventsBefore = static_cast<int>(log.events.size());
+    editor.Undo();
+    EXPECT_EQ(run([this] { editor.InsertSilence(0, 0); }), QStringLiteral("EditDone 2 1"));
+    EXPECT_EQ(log.count("EditStarted 4"), 0);
+    EXPECT_EQ(static_cast<int>(log.events.size()) - eventsBefore, 2);  // the insert's started and done
+    EXPECT_EQ(editor.GetLastError(), err::NothingToUndo);
 
     editor.CloseSound();
     EXPECT_EQ(editor.GetSoundDuration(), 0);

@@ -53,8 +53,9 @@ TEST(EventOrder, RapidCallsAnswerInCallOrderOncePerCall)
     EventLog::settle();
     EXPECT_EQ(log.events, (QStringList{"EditStarted 1", "EditDone 1 1", "EditStarted 2", "EditDone 2 1", "EditStarted 4",
                                        "EditDone 4 1", "Audible 0 9000", "DetectDone 1", "ExportDone 1", "EditStarted 4",
-                                       "EditDone 4 1", "EditStarted 4", "EditDone 4 0", "EditStarted 2", "EditDone 2 1"}));
-    EXPECT_EQ(log.durationAtDone, (QList<int>{9000, 10500, 9000, 10000, 10000, 10500}));
+                                       "EditDone 4 1", "EditStarted 2", "EditDone 2 1"}));
+    EXPECT_EQ(log.durationAtDone, (QList<int>{9000, 10500, 9000, 10000, 10500}));
+    EXPECT_EQ(editor.GetLastError(), sound::err::NothingToUndo);
     EXPECT_EQ(editor.GetSilencePositionsCount(), 1);
     EXPECT_EQ(fixtures::readFacts(dir.filePath(QStringLiteral("out.wav"))).frames, 9000 * 441 / 10);
 }
@@ -71,12 +72,12 @@ TEST(EventOrder, ANewLoadDropsTheInterruptedWork)
     ASSERT_EQ(loadAndWait(editor, log, longTake), 1);
     log.events.clear();
 
-    // A long resampling export, an edit and a detection waiting behind it, then a new load.
+    // A long resampling export, an edit and a detection waiting behind it, then a new load
+    // while the export runs.
     const QString target = dir.filePath(QStringLiteral("export.wav"));
     editor.ExportSound(96000, 2, 0, 0, -1, target);
     editor.DeleteRange(0, 1000);
     editor.SilencePositionsDetect(589, 1500, 0);
-    EventLog::settle(5);
     ASSERT_EQ(editor.LoadSound(shortTake), 0);
     ASSERT_TRUE(log.waitFor("LoadDone"));
     EventLog::settle(200);

@@ -256,6 +256,11 @@ TEST_F(ExportTest, FailuresLeaveTheTargetUntouched)
     EXPECT_EQ(editor.ExportSound(44100, 1, 3, 0, -1, target), err::InvalidArgument);
     ASSERT_TRUE(log.waitFor("ExportDone", 5));
     EXPECT_EQ(log.count("ExportDone"), 5);
+    // A write-protected target stays.
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    EXPECT_EQ(exportTo(QStringLiteral("row01.wav"), 44100, 1), 0);
+    EXPECT_EQ(editor.GetLastError(), err::WriteFailed);
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile old(target);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("previous take"));
