@@ -12,9 +12,6 @@ namespace workbench {
 
 namespace {
 
-// The last line of every refusal, as the import's own messages end.
-const QString kFixAndReload = QStringLiteral("\rPlease fix and reload working files.");
-
 [[noreturn]] void refuse(const QString& what)
 {
     throw ScriptRefusal(what + kFixAndReload);

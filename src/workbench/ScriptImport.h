@@ -21,6 +21,9 @@ namespace workbench {
 
 constexpr int kMaxScriptRows = 500;
 
+// The last line of the import's messages.
+inline const QString kFixAndReload = QStringLiteral("\rPlease fix and reload working files.");
+
 // A script that is not imported; the message says what is wrong, in which row or file, and how
 // to go on.
 class ScriptRefusal : public std::runtime_error {

@@ -302,6 +302,8 @@ private:
     QString cmdlgFilter_;
     // The workbook of an Excel import, open from its opening until its rows are read.
     std::shared_ptr<office::Workbook> importWorkbook_;
+    // An import is running; a command that arrives meanwhile (from a nested message loop) is ignored.
+    bool importRunning_ = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 #include <array>
@@ -42,8 +43,6 @@ const std::array<QString, 4> kAudioFilters{
     QStringLiteral("Audio Files (*.aif; *.aiff)|*.aif; *aiff"),
     QStringLiteral("Audio Files (*.wav; *.mp3; *.aif; *aiff)|*.wav; *.mp3; *.aif; *aiff|"),
 };
-
-const QString kFixAndReload = QStringLiteral("\rPlease fix and reload working files.");
 
 // The first file of the project folder that the pattern lists, else the first of the fallback.
 QString firstScript(const QString& pattern, const QString& fallback)
@@ -103,6 +102,15 @@ void frmMain::createScriptImport()
 
 void frmMain::mnuLoadFiles_Click()
 {
+    if (importRunning_)
+        return;
+    const QPointer<frmMain> alive(this);
+    importRunning_ = true;
+    const auto done = qScopeGuard([&] {
+        if (alive)
+            importRunning_ = false;
+    });
+
     // The command's own steps give up silently when they fail; the imports report for themselves.
     try {
         lvAudioDetails->clear();

@@ -241,6 +241,7 @@ TEST_F(ImportTest, ThePickerListsTheSheetsAndReadsTheChosenOne)
         selected = picker.cbxSheetNames->currentText();
         shownWithPanel = main.frLoadFiles->isVisible();
         EXPECT_EQ(picker.windowTitle(), "Select Worksheet to Import");
+        main.mnuLoadFiles_Click(); // a second command while the import runs opens no dialog
         picker.cbxSheetNames->setCurrentIndex(1);
         picker.cbSelectSheet->click();
     });
