@@ -430,7 +430,9 @@ private:
     void stopExport(const QString& message);
     void finishExport();
     void moveSourceIntoBackupFolder(const QString& what, const QString& fileName);
-    void soundChangedDuringExport();
+    void soundEditedDuringExport();
+    void soundLoadedDuringWrites();
+    void forgetWritesOfAClosedSound();
     void hideMainWindow();
     void showMainWindow();
     int exportChannels() const;

@@ -51,6 +51,7 @@ BatchWindowHost& frmMain::BatchHost()
 
 void frmMain::mnuBatchProcessor_Click()
 {
+    forgetWritesOfAClosedSound();
     // The batch would take the files of an export that is still being written.
     if (state.ExportStarted) {
         ui::MessageBox(QStringLiteral("The files are being exported. Open the batch processor once the export is done."));

@@ -71,8 +71,8 @@ void frmMain::createExportParts()
     connect(EDTTimerSoundExportDone, &QTimer::timeout, this, &frmMain::EDTTimerSoundExportDone_Timer);
     connect(EDT, &sound::SoundEditor::SoundExportDone, this, &frmMain::EDT_SoundExportDone);
     // An edit or a load while the rows are written changes the sound under the export.
-    connect(EDT, &sound::SoundEditor::SoundEditStarted, this, &frmMain::soundChangedDuringExport);
-    connect(EDT, &sound::SoundEditor::SoundLoadingStarted, this, &frmMain::soundChangedDuringExport);
+    connect(EDT, &sound::SoundEditor::SoundEditStarted, this, &frmMain::soundEditedDuringExport);
+    connect(EDT, &sound::SoundEditor::SoundLoadingStarted, this, &frmMain::soundLoadedDuringWrites);
 
     connect(mnuExport, &QAction::triggered, this, &frmMain::mnuExport_Click);
     connect(mnuBackupSourceFile, &QAction::triggered, this, &frmMain::mnuBackupSourceFile_Click);
@@ -84,6 +84,7 @@ void frmMain::createExportParts()
 
 void frmMain::mnuExport_Click()
 {
+    forgetWritesOfAClosedSound();
     if (state.ExportStarted) {
         ui::MessageBox(QStringLiteral("The files are already being exported."));
         return;
@@ -103,6 +104,10 @@ void frmMain::mnuExport_Click()
     ExportPlan plan = PlanExport(ProjectFolder, state.RecordingFileName, state.ScriptFileName, rows);
     if (!plan.refusal.isEmpty()) {
         ui::MessageBox(plan.refusal);
+        return;
+    }
+    if (EDT->GetSoundDuration() == 0) {
+        ui::MessageBox(QStringLiteral("There is nothing to export: no recording is loaded."));
         return;
     }
 
@@ -174,10 +179,33 @@ void frmMain::EDT_SoundExportDone(int result)
     EDTTimerSoundExportDone->start();
 }
 
-void frmMain::soundChangedDuringExport()
+void frmMain::soundEditedDuringExport()
 {
     if (state.ExportStarted)
         exportRun_.interrupted = true;
+}
+
+// A load drops the done events of the writes still waiting in the editor: none of them comes.
+void frmMain::soundLoadedDuringWrites()
+{
+    exportRun_.pending.clear();
+    if (state.ExportStarted) {
+        exportRun_.interrupted = true;
+        EDTTimerSoundExportDone->start();
+    }
+}
+
+// Closing the sound drops the done events of its writes, as a load does, but raises no event:
+// the commands look for writes that can no longer end before they start.
+void frmMain::forgetWritesOfAClosedSound()
+{
+    if (EDT->GetSoundDuration() != 0 || (exportRun_.pending.empty() && !state.ExportStarted))
+        return;
+    exportRun_.pending.clear();
+    exportRun_.done.clear();
+    EDTTimerSoundExportDone->stop();
+    if (state.ExportStarted)
+        stopExport(ExportInterruptedMessage(exportRun_.rowsWritten, int(exportRun_.items.size())));
 }
 
 void frmMain::EDTTimerSoundExportDone_Timer()
@@ -215,6 +243,9 @@ void frmMain::EDTTimerSoundExportDone_Timer()
         }
         finishExport();
     }
+    // Stopped by a load, which left no row to wait for.
+    if (state.ExportStarted && exportRun_.interrupted && exportRun_.pending.empty())
+        stopExport(ExportInterruptedMessage(exportRun_.rowsWritten, int(exportRun_.items.size())));
 }
 
 // An export that cannot go on: the files written so far stay, the recording and the script stay
@@ -258,6 +289,7 @@ void frmMain::mnuBackupSourceFile_Click()
     // While the lead and tail pauses are still being added there is nothing to keep.
     if (state.EditorStage != kStageEndSilenceAdded)
         return;
+    forgetWritesOfAClosedSound();
 
     const QString& name = state.RecordingFileName;
     if (state.ExportStarted) {

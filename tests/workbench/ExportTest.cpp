@@ -215,6 +215,40 @@ TEST_F(ExportTest, AnEditDuringTheExportStopsIt)
     EXPECT_EQ(frmBatchProcessor::Loaded(), nullptr);
 }
 
+TEST_F(ExportTest, ALoadOrAClosedSoundDuringTheExportEndsItSoThatTheNextExportCanRun)
+{
+    frmMain& main = loadProject(4);
+    ASSERT_TRUE(recording(4).write(inProject("take2.wav")));
+    bool loading = false;
+    const auto once = QObject::connect(main.EDT, &sound::SoundEditor::SoundExportDone, [&] {
+        if (!loading) {
+            loading = true;
+            main.EDT->LoadSound(inProject("take2.wav")); // drops the writes still waiting
+        }
+    });
+    QObject::connect(main.EDT, &sound::SoundEditor::SoundLoadingDone, [&] { main.TimerReload->stop(); });
+    boxes->answerMessage(ui::Answer::Ok);
+    main.mnuExport_Click();
+    ASSERT_TRUE(waitForExport(main));
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_TRUE(boxes->boxes()[0].text.startsWith("The recording changed while the files were being exported"))
+        << boxes->boxes()[0].text.toStdString();
+    EXPECT_TRUE(QFile::exists(inProject("take1.wav")));
+    QObject::disconnect(once);
+
+    // Closed in the middle: the next command finds the export cut off and says so, then runs.
+    ASSERT_TRUE(waitFor([&] { return main.EDT->GetSoundDuration() > 0; }));
+    main.mnuExport_Click();
+    main.EDT->CloseSound();
+    boxes->answerMessage(ui::Answer::Ok).answerMessage(ui::Answer::Ok);
+    main.mnuExport_Click();
+    ASSERT_EQ(boxes->boxes().size(), 3u);
+    EXPECT_TRUE(boxes->boxes()[1].text.startsWith("The recording changed while the files were being exported"));
+    EXPECT_EQ(boxes->boxes()[2].text, "There is nothing to export: no recording is loaded.");
+    EXPECT_FALSE(state.ExportStarted);
+    EXPECT_TRUE(main.exportRun().pending.empty());
+}
+
 TEST_F(ExportTest, ClosingTheBatchWindowResetsTheMainWindow)
 {
     frmMain& main = loadProject(2);
