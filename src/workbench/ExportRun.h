@@ -21,7 +21,12 @@ struct ExportRun {
         int error = 0;      // and the editor's failure code when it failed
     };
 
-    std::vector<ExportItem> items; // the rows of the running export
+    // The running export: its rows, and the folder and sources it belongs to, kept from its start
+    // (Load Working Files may change the window's own while the rows are written).
+    std::vector<ExportItem> items;
+    QString projectFolder;
+    QString recordingFileName;
+    QString scriptFileName;
     int rowsWritten = 0;
     // The sound was edited or another one loaded while the export ran: it stops after the row in
     // work, since the later rows' positions belong to the sound as it was.

@@ -121,6 +121,9 @@ void frmMain::mnuExport_Click()
 
     state.ExportStarted = true;
     exportRun_.items = std::move(plan.items);
+    exportRun_.projectFolder = ProjectFolder;
+    exportRun_.recordingFileName = state.RecordingFileName;
+    exportRun_.scriptFileName = state.ScriptFileName;
     exportRun_.rowsWritten = 0;
     exportRun_.interrupted = false;
 
@@ -264,8 +267,10 @@ void frmMain::finishExport()
     exportRun_.items.clear();
     if (!state.ExportRowWritten)
         return;
-    moveSourceIntoBackupFolder(QStringLiteral("recording"), state.RecordingFileName);
-    moveSourceIntoBackupFolder(QStringLiteral("script"), state.ScriptFileName);
+    // The batch window opens on the folder of the files just written.
+    ProjectFolder = exportRun_.projectFolder;
+    moveSourceIntoBackupFolder(QStringLiteral("recording"), exportRun_.recordingFileName);
+    moveSourceIntoBackupFolder(QStringLiteral("script"), exportRun_.scriptFileName);
     hideMainWindow();
     mnuBatchProcessor_Click();
 }
@@ -274,9 +279,10 @@ void frmMain::moveSourceIntoBackupFolder(const QString& what, const QString& fil
 {
     if (fileName.isEmpty())
         return;
+    const QString& folder = exportRun_.projectFolder;
     try {
-        files::CreateFolder(BackupFolder(ProjectFolder));
-        files::MoveFile(ProjectFolder + QLatin1Char('/') + fileName, BackupFolder(ProjectFolder));
+        files::CreateFolder(BackupFolder(folder));
+        files::MoveFile(folder + QLatin1Char('/') + fileName, BackupFolder(folder));
     } catch (const std::exception& e) {
         ui::MessageBox(SourceNotMovedMessage(what, fileName, QString::fromStdString(e.what())));
     }

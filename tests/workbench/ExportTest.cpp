@@ -249,6 +249,27 @@ TEST_F(ExportTest, ALoadOrAClosedSoundDuringTheExportEndsItSoThatTheNextExportCa
     EXPECT_TRUE(main.exportRun().pending.empty());
 }
 
+TEST_F(ExportTest, TheExportFinishesInItsOwnFolderWhenAnotherOneWasPickedMeanwhile)
+{
+    frmMain& main = loadProject(2);
+    const QString other = folder.filePath("Refused");
+    ASSERT_TRUE(QDir().mkpath(other + "/BU_Source_Files"));
+    ASSERT_TRUE(QFile::copy(inProject("take1.wav"), other + "/take1.wav"));
+    main.mnuExport_Click();
+    // Load Working Files keeps a refused folder as the project folder.
+    ProjectFolder = other;
+    state.ScriptFileName = "other.xlsx";
+    ASSERT_TRUE(waitForExport(main));
+
+    EXPECT_TRUE(boxes->boxes().empty());
+    EXPECT_TRUE(QFile::exists(inBackup("take1.wav")));
+    EXPECT_TRUE(QFile::exists(inBackup("script.xlsx")));
+    EXPECT_TRUE(QFile::exists(other + "/take1.wav"));
+    EXPECT_EQ(ProjectFolder, project);
+    ASSERT_NE(frmBatchProcessor::Loaded(), nullptr);
+    EXPECT_EQ(frmBatchProcessor::Loaded()->txbProjectFolder->text(), project);
+}
+
 TEST_F(ExportTest, ClosingTheBatchWindowResetsTheMainWindow)
 {
     frmMain& main = loadProject(2);
