@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <optional>
 #include <stdexcept>
 
 using namespace workbench;
@@ -57,7 +58,7 @@ void frmMain::createExportParts()
     pbExporting = new QProgressBar(frExportFiles);
     pbExporting->setObjectName(QStringLiteral("pbExporting"));
     pbExporting->setGeometry(ui::TwipsRect(240, 690, 7920, 375));
-    pbExporting->setRange(0, 0);
+    pbExporting->setRange(0, 100);
     pbExporting->setTextVisible(false);
     SetDesignGeometry(frExportFiles, {0, kExportPanelTop, ui::TwipsToPixels(kExportPanelWidth),
                                       ui::TwipsToPixels(kExportPanelHeight)});
@@ -205,8 +206,6 @@ void frmMain::forgetWritesOfAClosedSound()
     if (EDT->GetSoundDuration() != 0 || (exportRun_.pending.empty() && !state.ExportStarted))
         return;
     exportRun_.pending.clear();
-    exportRun_.done.clear();
-    EDTTimerSoundExportDone->stop();
     if (state.ExportStarted)
         stopExport(ExportInterruptedMessage(exportRun_.rowsWritten, int(exportRun_.items.size())));
 }
