@@ -63,6 +63,7 @@ frmMain::frmMain(MainWindowState& windowState, QWidget* parent) : QWidget(parent
     createMainPanel();
     createPreferencesPanel();
     createMenus();
+    createScriptImport();
 
     TimerReload = oneShotTimer(this, "TimerReload");
     TimerDisplayWaveform = oneShotTimer(this, "TimerDisplayWaveform");

@@ -11,6 +11,7 @@
 //   frmMain_chain.cpp        the load chain: load, analysis, lead and tail pauses
 //   frmMain_detection.cpp    pause detection and the Silences rows
 //   frmMain_segments.cpp     the segment table and row playback
+//   frmMain_import.cpp       Load Working Files, the loading panel and the script imports
 //   frmMain_playback.cpp     the transport buttons, the playback events and the position timer
 //   frmMain_editing.cpp      the selection, the edits, undo, zoom and the vertical scale
 #pragma once
@@ -23,6 +24,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -45,6 +47,14 @@ class QTreeWidgetItem;
 
 namespace sound {
 class SoundEditor;
+}
+
+namespace office {
+class Workbook;
+}
+
+namespace workbench {
+struct ImportedScript;
 }
 
 class frmMain : public QWidget {
@@ -263,6 +273,39 @@ public:
 
     // The four menus in menu-bar order.
     QList<QMenu*> Menus() const;
+
+    // ---- Load Working Files and the script imports (frmMain_import.cpp)
+    void mnuLoadFiles_Click();
+    void Import_Excel();
+    // Reads the open workbook's sheet into the script table and hands over to the recording load.
+    void Continue_Import_Excel();
+    void Import_Word();
+
+    // The loading panel, shown while a script is imported.
+    QGroupBox* frLoadFiles;
+    QLabel* Label28;
+    QLineEdit* txbAudio;
+    QLabel* Label29;
+    QLineEdit* txbScript;
+    QLabel* lbImporting;
+    QProgressBar* pbLoadingScript;
+
+private:
+    void createScriptImport();
+    void showLoadingPanel();
+    // Stores the rows in the script table, showing each as it goes in, and hands over to the
+    // recording load.
+    void finishImport(const workbench::ImportedScript& script, const QString& caption, int lastRow);
+    // Ends an import that will not load anything: the message, the workbook released, the panel hidden.
+    void refuseImport(const QString& message);
+    void releaseWorkbook();
+
+    // The dialog's filter, kept while no source format is selected.
+    QString cmdlgFilter_;
+    // The workbook of an Excel import, open from its opening until its rows are read.
+    std::shared_ptr<office::Workbook> importWorkbook_;
+    // An import is running; a command that arrives meanwhile (from a nested message loop) is ignored.
+    bool importRunning_ = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

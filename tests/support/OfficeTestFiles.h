@@ -1,4 +1,4 @@
-// Files the office reader tests make for themselves: zip archives, small workbooks and
+// Files the office tests make for themselves: zip archives, small workbooks and
 // documents, and a scoped temporary folder for everything a conversion writes.
 #pragma once
 
