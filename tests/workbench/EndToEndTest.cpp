@@ -1,10 +1,12 @@
-// The main road on a real take: the main window started through the frame, a script of 24 rows
-// and a recording of them spoken by espeak-ng with pauses of different lengths and background
-// noise; after the chain every row's audio lies where its speech is, and an edit rebuilds it all.
+// The main road on a real take: the main window started through the frame, Load Working Files on a
+// folder with a workbook of 24 rows and a recording of them spoken by espeak-ng with pauses of
+// different lengths and background noise; after the chain every row's audio lies where its speech
+// is, and an edit rebuilds it all.
 #include "ChainFixture.h"
 
 #include "shell/frmFrame.h"
 #include "support/AudioFixtures.h"
+#include "support/OfficeTestFiles.h"
 #include "workbench/SpeechTake.h"
 
 #include <cmath>
@@ -28,6 +30,21 @@ protected:
         ChainTest::TearDown();
     }
 
+    // The script as the user keeps it: a workbook with a header row, names in column A and the
+    // prompts in column B.
+    void writeScript(const QString& path, const std::vector<Row>& rows)
+    {
+        const auto cellXml = [](const QString& ref, const QString& text) {
+            return QStringLiteral("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>").arg(ref, text.toHtmlEscaped());
+        };
+        QString xml = QStringLiteral("<row r=\"1\">") + cellXml("A1", "Name") + cellXml("B1", "Text") + "</row>";
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const QString r = QString::number(i + 2);
+            xml += "<row r=\"" + r + "\">" + cellXml("A" + r, rows[i].name) + cellXml("B" + r, rows[i].content) + "</row>";
+        }
+        office::test::writeZip(path, office::test::workbookParts(office::test::sheetXml(xml.toUtf8())));
+    }
+
     frmFrame* frame = nullptr;
 };
 
@@ -46,11 +63,16 @@ TEST_F(EndToEndTest, SpokenRowsLineUpWithTheScriptAndAnEditRebuildsTheTable)
     for (std::size_t i = 0; i < take->rows.size(); ++i)
         rows.push_back({QString("prompt_%1").arg(i + 1, 3, 10, QChar('0')), take->rows[i].text,
                         QString::number(take->rows[i].words)});
-    setScript(rows);
+    writeScript(folder.filePath("script.xlsx"), rows);
     ASSERT_EQ(main.txbThreshold->text(), "-35");
     ASSERT_EQ(main.txbSilence->text(), "1500");
 
-    ASSERT_TRUE(runChain("take.wav"));
+    // Load Working Files: the recording is picked, the script read from the folder, the chain run.
+    boxes->answerOpenFile(folder.filePath("take.wav"));
+    main.mnuLoadFiles_Click();
+    ASSERT_TRUE(waitForDetections(detections + 1));
+    EXPECT_EQ(main.state.RecordingFileName, "take.wav");
+    EXPECT_EQ(main.state.ScriptFileName, "script.xlsx");
     const int count = int(rows.size());
     const QString counted = QString::number(count);
     EXPECT_EQ(main.txbNberFileNames->text(), counted);
@@ -86,7 +108,7 @@ TEST_F(EndToEndTest, SpokenRowsLineUpWithTheScriptAndAnEditRebuildsTheTable)
     EXPECT_EQ(main.txbNberAudioFiles->text(), counted);
     EXPECT_EQ(main.txbNberFileNames->palette().color(QPalette::Base), QColor(0, 255, 0));
     expectRowsAt(700);
-    EXPECT_TRUE(boxes->boxes().empty());
+    EXPECT_EQ(boxes->boxes().size(), 1u);  // the file-open dialog, and no message
 }
 
 }  // namespace
