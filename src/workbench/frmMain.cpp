@@ -63,9 +63,11 @@ frmMain::frmMain(MainWindowState& windowState, QWidget* parent) : QWidget(parent
     createMainPanel();
     createPreferencesPanel();
     createMenus();
+    createScriptImport();
 
     TimerReload = oneShotTimer(this, "TimerReload");
     TimerDisplayWaveform = oneShotTimer(this, "TimerDisplayWaveform");
+    createChainConnections();
 
     using sound::SoundEditor;
     connect(EDT, &SoundEditor::SoundLoadingStarted, this, &frmMain::EDT_SoundLoadingStarted);
@@ -77,6 +79,10 @@ frmMain::frmMain(MainWindowState& windowState, QWidget* parent) : QWidget(parent
     connect(EDT, &SoundEditor::WaveformAnalysisStarted, this, &frmMain::EDT_WaveformAnalysisStarted);
     connect(EDT, &SoundEditor::WaveformAnalysisProgress, this, &frmMain::EDT_WaveformAnalysisProgress);
     connect(EDT, &SoundEditor::WaveformAnalysisDone, this, &frmMain::EDT_WaveformAnalysisDone);
+
+    connectPlayback();
+    connectEditing();
+    createExportParts();
 }
 
 frmMain::~frmMain() = default;
@@ -249,11 +255,13 @@ void frmMain::EDT_SoundEditDone(int /*operation*/, int result)
 {
     lbStatus->setText(QStringLiteral("Status1: Idle"));
     pbWAVFormBuilding->hide();
-    // A failed edit ends the chain here: no timer, no new table.
-    if (result == 1)
+    // A failed edit ends the chain here: no timer, no new table, and the busy box goes.
+    if (result == 1) {
         TimerReload->start();
-    else
+    } else {
+        txbCalculating->hide();
         showFailureMessage();
+    }
 }
 
 void frmMain::EDT_WaveformAnalysisStarted()

@@ -8,16 +8,27 @@
 //   frmMain_preferences.cpp  the preferences panel and settings rows 17 to 19
 //   frmMain_naming.cpp       the naming-scheme preview
 //   frmMain_menu.cpp         the menu bar and the shell's menu commands
+//   frmMain_chain.cpp        the load chain: load, analysis, lead and tail pauses
+//   frmMain_detection.cpp    pause detection and the Silences rows
+//   frmMain_segments.cpp     the segment table and row playback
+//   frmMain_import.cpp       Load Working Files, the loading panel and the script imports
+//   frmMain_playback.cpp     the transport buttons, the playback events and the position timer
+//   frmMain_editing.cpp      the selection, the edits, undo, zoom and the vertical scale
+//   frmMain_export.cpp       export of the segment files, source backup, project folder
+//   frmMain_batch.cpp        opening the batch window and the return from it
 #pragma once
 
+#include "workbench/ExportRun.h"
 #include "workbench/MainLayout.h"
 #include "workbench/MainWindowState.h"
 
 #include <QHash>
+#include <QSizeF>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -36,9 +47,19 @@ class QSlider;
 class QTextEdit;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
+class BatchWindowHost;
 
 namespace sound {
 class SoundEditor;
+}
+
+namespace office {
+class Workbook;
+}
+
+namespace workbench {
+struct ImportedScript;
 }
 
 class frmMain : public QWidget {
@@ -107,6 +128,30 @@ public:
     void mnuTutorialBP_Click();
     void mnuTutorialBasicScriptFormatting_Click();
     void mnuQuit_Click();
+
+    // ---- Export of the segment files, source backup and project folder (frmMain_export.cpp)
+    void mnuExport_Click();
+    void EDT_SoundExportDone(int result);
+    void EDTTimerSoundExportDone_Timer();
+    void mnuBackupSourceFile_Click();
+    void mnuProjectFolder_Click();
+    QGroupBox* frExportFiles;
+    QProgressBar* pbExporting;
+    QLabel* lbExporting;
+    QTimer* EDTTimerSoundExportDone;
+    // The export's and the backup's writes in flight; see ExportRun.
+    const workbench::ExportRun& exportRun() const { return exportRun_; }
+
+    // ---- The batch window's hand-over (frmMain_batch.cpp)
+    void mnuBatchProcessor_Click();
+    // The outer width and height in twips; the batch window opens centred on them.
+    QSizeF MainWindowSizeTwips() const;
+    // The batch window has closed: hide the export panel, show this window again, close the
+    // sound, empty the segment table at its collapsed height, collapse the content box, and reset
+    // the total duration, the two counts ("0" on white) and the status.
+    void ReturnFromBatch();
+    // What the batch window is given to reach this window.
+    BatchWindowHost& BatchHost();
 
     // ---- The sound editor
     sound::SoundEditor* EDT;
@@ -258,6 +303,39 @@ public:
     // The four menus in menu-bar order.
     QList<QMenu*> Menus() const;
 
+    // ---- Load Working Files and the script imports (frmMain_import.cpp)
+    void mnuLoadFiles_Click();
+    void Import_Excel();
+    // Reads the open workbook's sheet into the script table and hands over to the recording load.
+    void Continue_Import_Excel();
+    void Import_Word();
+
+    // The loading panel, shown while a script is imported.
+    QGroupBox* frLoadFiles;
+    QLabel* Label28;
+    QLineEdit* txbAudio;
+    QLabel* Label29;
+    QLineEdit* txbScript;
+    QLabel* lbImporting;
+    QProgressBar* pbLoadingScript;
+
+private:
+    void createScriptImport();
+    void showLoadingPanel();
+    // Stores the rows in the script table, showing each as it goes in, and hands over to the
+    // recording load.
+    void finishImport(const workbench::ImportedScript& script, const QString& caption, int lastRow);
+    // Ends an import that will not load anything: the message, the workbook released, the panel hidden.
+    void refuseImport(const QString& message);
+    void releaseWorkbook();
+
+    // The dialog's filter, kept while no source format is selected.
+    QString cmdlgFilter_;
+    // The workbook of an Excel import, open from its opening until its rows are read.
+    std::shared_ptr<office::Workbook> importWorkbook_;
+    // An import is running; a command that arrives meanwhile (from a nested message loop) is ignored.
+    bool importRunning_ = false;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -280,6 +358,86 @@ private:
     QHash<QButtonGroup*, std::function<void(int)>> optionHandlers_;
     std::vector<double> columnWidths_;
     QList<QAction*> windowListActions_;
+
+    // ---- Load chain, pause detection and the segment table (frmMain_chain.cpp,
+    //      frmMain_detection.cpp, frmMain_segments.cpp)
+public:
+    void LoadSourceSound();
+    void TimerReload_Timer();
+    void TimerDisplayWaveform_Timer();
+    void cbProcess_Click();
+    void StartPauseDetection();
+    void EDT_SilencePosDetectionDone(int result);
+    void EDTTimerSilencePosDetectionDone_Timer();
+    void BuildSegmentTable();
+    void lvAudioDetails_ItemClick(QTreeWidgetItem* item);
+    void lvAudioDetails_MouseUp();
+
+    QTimer* EDTTimerSilencePosDetectionDone; // one-shot, 100 ms
+    // The support-only process delay between the count and the table, run as a one-shot timer
+    // so that the window keeps handling its messages.
+    QTimer* ProcessDelayTimer;
+
+private:
+    void createChainConnections();
+    // Restarts the timer when its step came due inside another step's message handling.
+    bool deferInsideChainStep(QTimer* timer);
+    // Ends the chain on bad input: the busy box goes, the message says why.
+    void stopChainWithMessage(const QString& message);
+    void finishPauseDetection();
+
+    int chainStepDepth_ = 0;
+
+    // ==== Playback transport, selection, editing and zoom
+public:
+    // ---- Playback transport and playback position (frmMain_playback.cpp)
+    void CommandPlay_Click();
+    void CommandPause_Click();
+    void CommandStop_Click();
+    void EDT_SoundPlaybackStarted();
+    void EDT_SoundPlaybackPaused();
+    void EDT_SoundPlaybackStopped();
+    void EDT_SoundPlaybackDone();
+    void TimerPlaybackPos_Timer();
+    void mnuPlayfromListView_Click();
+    QTimer* TimerPlaybackPos; // repeating, 100 ms, from the start of a playback to its end
+
+    // ---- Selection, editing and zoom (frmMain_editing.cpp)
+    void EDT_SelectionChanged(int available, int begin, int end);
+    void EDT_WaveformNotification(int code, int arg1, int arg2, int arg3, int arg4, int arg5);
+    void cbDeleteSelection_Click();
+    void cbFlattenSelection_Click();
+    void cbInsertSilence_Click();
+    void cbUndo_Click();
+    void mnuUndo_Click();
+    void cbZoomIn_Click();
+    void mnuZoomIn_Click();
+    void cbZoomOut_Click();
+    void mnuZoomOut_Click();
+    void cbZoomFull_Click();
+    void cbZoomSelection_Click();
+    void slWAVFormScale_Scroll();
+    void TimerMenuEnabler_Timer();
+    QTimer* TimerMenuEnabler; // repeating, 100 ms, from the window's load to its unload
+
+private:
+    void connectPlayback();
+    void connectEditing();
+
+    // ---- Export, backup and the batch hand-over (frmMain_export.cpp, frmMain_batch.cpp)
+    void createExportParts();
+    void ExportSegmentFile(int row);
+    void stopExport(const QString& message);
+    void finishExport();
+    void moveSourceIntoBackupFolder(const QString& what, const QString& fileName);
+    void soundEditedDuringExport();
+    void soundLoadedDuringWrites();
+    void forgetWritesOfAClosedSound();
+    void hideMainWindow();
+    void showMainWindow();
+    int exportChannels() const;
+    workbench::ExportRun exportRun_;
+    std::shared_ptr<BatchWindowHost> batchHost_; // shared: the type is complete only in frmMain_batch.cpp
 };
 
 // The main window of the run, created and loaded on first use.

@@ -110,8 +110,8 @@ TEST_F(WizardTest, RenamePerListLeavesOutRowsItCannotCarryOut)
 {
     frmDuvuzaZir& w = open(makeFolder("elsewhere", {}));
     const QString folder = makeFolder("Spot", {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav", "keep.wav", "17"});
-    test::writeZip(folder + "/list.xlsx",
-                   test::workbookParts(test::sheetXml(
+    office::test::writeZip(folder + "/list.xlsx",
+                   office::test::workbookParts(office::test::sheetXml(
                        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a.wav</t></is></c></row>"
                        "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>b.wav</t></is></c>"
                        "<c r=\"B2\" t=\"inlineStr\"><is><t>keep.wav</t></is></c></row>"

@@ -7,7 +7,7 @@
 #include "rename/frmDuvuzaZir.h"
 #include "shell/Support.h"
 #include "support/DialogScript.h"
-#include "support/OfficeFiles.h"
+#include "support/OfficeTestFiles.h"
 #include "support/QtPrinters.h"
 
 #include <QCheckBox>
@@ -131,7 +131,7 @@ protected:
             cell("B", rows[i].second);
             xml += "</row>";
         }
-        test::writeZip(path, test::workbookParts(test::sheetXml(xml)));
+        office::test::writeZip(path, office::test::workbookParts(office::test::sheetXml(xml)));
     }
 
     QTemporaryDir temp;

@@ -6,11 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace files {
 
 QDateTime ModificationTime(const QString& path)
@@ -27,21 +22,14 @@ void SetModificationTime(const QString& path, const QDateTime& time)
         Fail(what, QStringLiteral("Invalid date"));
     if (!FileExists(path))
         Fail(what, QStringLiteral("File not found"));
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        Fail(what, SystemReason(errno));
-    const qint64 ms = time.toMSecsSinceEpoch();
-    const qint64 seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
-    timespec times[2];
-    times[0].tv_sec = 0;
-    times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = static_cast<time_t>(seconds);
-    times[1].tv_nsec = static_cast<long>((ms - seconds * 1000) * 1000000);
-    const int result = ::futimens(fd, times);
-    const int error = errno;
-    ::close(fd);
-    if (result != 0)
-        Fail(what, SystemReason(error));
+    // Opened for reading and writing (writing alone would empty it); nothing is written.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        Fail(what, file.error() == QFileDevice::OpenError && !QFileInfo(path).isWritable()
+                       ? QStringLiteral("Permission denied")
+                       : file.errorString());
+    if (!file.setFileTime(time, QFileDevice::FileModificationTime))
+        Fail(what, file.errorString());
 }
 
 }  // namespace files

@@ -1,6 +1,6 @@
 // Conversions through LibreOffice: what they read, and that they leave no process, profile or
 // temporary file behind, also when the converter hangs or fails.
-#include "OfficeTestFiles.h"
+#include "support/OfficeTestFiles.h"
 #include "platform/office/Document.h"
 #include "platform/office/Workbook.h"
 

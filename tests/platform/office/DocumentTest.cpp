@@ -1,4 +1,4 @@
-#include "OfficeTestFiles.h"
+#include "support/OfficeTestFiles.h"
 #include "platform/office/Document.h"
 
 #include <QTemporaryDir>

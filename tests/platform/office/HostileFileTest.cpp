@@ -1,6 +1,6 @@
 // Files that are damaged, crafted or huge: each gives a message that names the file, in bounded
 // time and memory.
-#include "OfficeTestFiles.h"
+#include "support/OfficeTestFiles.h"
 #include "platform/office/Document.h"
 #include "platform/office/Workbook.h"
 

@@ -1,8 +1,6 @@
-// Files the office reader tests make for themselves: zip archives, small workbooks and
+// Files the office tests make for themselves: zip archives, small workbooks and
 // documents, and a scoped temporary folder for everything a conversion writes.
 #pragma once
-
-#include "support/OfficeFiles.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,12 +12,15 @@ namespace office::test {
 
 QString fixture(const QString& name);   // a committed file under tests/data/office
 
-// The archive and part writers are shared with other tests.
-using ::test::documentParts;
-using ::test::Entries;
-using ::test::sheetXml;
-using ::test::workbookParts;
-using ::test::writeZip;
+using Entries = std::vector<std::pair<QString, QByteArray>>;
+void writeZip(const QString& path, const Entries& entries);
+
+// The parts of a one-sheet workbook around the given sheet XML (and shared texts, when given).
+Entries workbookParts(const QByteArray& sheetXml, const QByteArray& sharedStrings = {});
+// A worksheet part whose sheetData holds rows.
+QByteArray sheetXml(const QByteArray& rows);
+// A document part whose body holds the given XML.
+Entries documentParts(const QByteArray& bodyXml);
 
 // Rewrites the uncompressed size that the archive declares for one entry (local header and
 // central directory alike), so a test can make an entry claim another size than it has.

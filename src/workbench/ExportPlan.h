@@ -1,0 +1,66 @@
+// The export of the segment table as files: where each row's file goes, the checks made before the
+// first file is written, the messages of a stopped export and the names of the numbered source
+// backups. Plain functions, no widgets.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <vector>
+
+namespace workbench {
+
+// The cells of one segment-table row that the export reads, as displayed.
+struct SegmentRowCells {
+    QString fileName; // "File Name"
+    QString start;    // "Start_msec"
+    QString end;      // "End_msec"
+};
+
+// One file of an export.
+struct ExportItem {
+    int row = 0;       // 1-based table row
+    QString fileName;  // the row's name with ".wav"
+    QString path;      // in the project folder
+    qint32 from = 0;   // milliseconds
+    qint32 to = 0;
+};
+
+// The files of an export, or why the export cannot start. A refused plan has no items.
+struct ExportPlan {
+    std::vector<ExportItem> items;
+    QString refusal;
+};
+
+// The file of a row: the project folder, "/", the row's name and ".wav".
+QString SegmentFilePath(const QString& projectFolder, const QString& fileName);
+
+// Plans the export of the rows. Refused: an empty table; a row whose name is not a single usable
+// file name, whose start or end is not a whole number, or whose end lies before its start; a row
+// whose file would replace the recording or the script; two rows that would write the same file.
+// Names are compared without regard to case, since a project folder may lie on a file system that
+// ignores it.
+ExportPlan PlanExport(const QString& projectFolder, const QString& recordingFileName,
+                      const QString& scriptFileName, const std::vector<SegmentRowCells>& rows);
+
+// What an editor failure code means for a file that was to be written, as a phrase for a message.
+QString ExportFailureReason(int code);
+
+// The message of an export stopped because a row could not be written.
+QString RowNotWrittenMessage(const ExportItem& item, int code, int rowsWritten, int rowCount);
+
+// The message of an export stopped because the sound changed under it (an edit or a new load).
+QString ExportInterruptedMessage(int rowsWritten, int rowCount);
+
+// The message of a source file that could not be moved into the backup folder after the export.
+QString SourceNotMovedMessage(const QString& what, const QString& fileName, const QString& reason);
+
+// The backup folder of a project: the project folder followed by "/BU_Source_Files/".
+QString BackupFolder(const QString& projectFolder);
+
+// The numbered copy's name: the recording's name without its last four characters, "_",
+// 100 + counter and ".wav" (take1.wav -> take1_100.wav, take1.aiff -> take1._100.wav).
+QString NumberedBackupName(const QString& recordingFileName, int backupCounter);
+QString NumberedBackupPath(const QString& projectFolder, const QString& recordingFileName, int backupCounter);
+
+} // namespace workbench

@@ -1,0 +1,199 @@
+#include "workbench/ScriptImport.h"
+
+#include "platform/basic/Numbers.h"
+#include "platform/files/FileNames.h"
+#include "platform/office/Document.h"
+#include "platform/office/Workbook.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace workbench {
+
+namespace {
+
+[[noreturn]] void refuse(const QString& what)
+{
+    throw ScriptRefusal(what + kFixAndReload);
+}
+
+[[noreturn]] void refuseNaming()
+{
+    refuse(QStringLiteral("The file naming scheme cannot be used: its start must lie between -2147483648 and "
+                          "2147483647 and its increment between -32768 and 32767."));
+}
+
+// A row number of the preferences: the leading number rounded half to even, in 16 bits.
+int rowNumber(const QString& text)
+{
+    try {
+        return basic::ToInt16(basic::LeadingNumber(text));
+    } catch (const std::runtime_error&) {
+        refuse(QStringLiteral("Only Import Rows names the row \"%1\", beyond row 32767, the last row that Cadenzo "
+                              "can import.")
+                   .arg(text.trimmed()));
+    }
+}
+
+QString columnLetter(int column)
+{
+    return QString(QChar(u'A' + column - 1));
+}
+
+} // namespace
+
+ScriptRefusal::ScriptRefusal(const QString& message) : std::runtime_error(message.toStdString()), message_(message)
+{
+}
+
+QString WordCount(const QString& text)
+{
+    return QString::number(text.count(u' ') + 1);
+}
+
+RowRange ScriptRowRange(const RowPreferences& preferences, const std::function<bool(int row)>& columnAEmpty,
+                        const QString& where)
+{
+    RowRange range;
+    if (preferences.specifiedRows) {
+        range.first = rowNumber(preferences.startRowText);
+        range.last = rowNumber(preferences.endRowText);
+        if (range.count() > 0 && range.first < 1)
+            refuse(QStringLiteral("Only Import Rows starts at row %1, before the first row of the sheet.").arg(range.first));
+        if (range.count() > kMaxScriptRows)
+            refuse(QStringLiteral("Only Import Rows asks for the %1 rows %2 to %3 %4; Cadenzo imports at most %5 rows.")
+                       .arg(QString::number(range.count()), QString::number(range.first),
+                            QString::number(range.last), where, QString::number(kMaxScriptRows)));
+        return range;
+    }
+
+    range.first = preferences.ignoreFirstRow ? 2 : 1;
+    // One row more than the table can hold is enough to know that the script is too long.
+    const int limit = range.first + kMaxScriptRows;
+    int row = 1;
+    while (row <= limit && !columnAEmpty(row))
+        ++row;
+    range.last = row - 1;
+    if (range.count() > kMaxScriptRows)
+        refuse(QStringLiteral("The script %1 has more than %2 rows from row %3 on; Cadenzo imports at most %2 rows.")
+                   .arg(where, QString::number(kMaxScriptRows), QString::number(range.first)));
+    return range;
+}
+
+ImportedScript ReadSheetScript(const office::Workbook& book, int sheet, const RowPreferences& rows,
+                               bool namesFromSheet, const NamingScheme& naming)
+{
+    const QString file = QFileInfo(book.path()).fileName();
+    const QString sheetName = book.sheetName(sheet);
+    ImportedScript script;
+    script.where = QStringLiteral("of the sheet \"%1\" in %2").arg(sheetName, file);
+    if (!book.hasCells(sheet))
+        refuse(QStringLiteral("The sheet \"%1\" in %2 is a chart and holds no script rows.").arg(sheetName, file));
+
+    const RowRange range =
+        ScriptRowRange(rows, [&](int row) { return book.cellText(sheet, row, 1).isEmpty(); }, script.where);
+    const bool twoColumns = !book.cellText(sheet, 1, 2).isEmpty();
+    const bool generated = !twoColumns || !namesFromSheet;
+    if (generated && range.count() > 0 && !naming.numbers)
+        refuseNaming();
+
+    const auto valueText = [&](int row, int column) {
+        const office::CellValue value = book.cell(sheet, row, column);
+        if (value.kind == office::CellKind::Error)
+            refuse(QStringLiteral("Row %1 %2 holds the error value %3 in column %4.")
+                       .arg(QString::number(row), script.where, value.text, columnLetter(column)));
+        return value.text;
+    };
+
+    // A .xls read without LibreOffice gives its formula cells empty: an empty cell that the
+    // script needs may be one of them.
+    bool mayHideFormulas = false;
+    if (book.formulasUnread()) {
+        if (!rows.specifiedRows && range.count() == 0 && !book.usedRange(sheet).isEmpty())
+            mayHideFormulas = true;
+        if (!rows.specifiedRows && twoColumns && !book.cellText(sheet, range.last + 1, 2).isEmpty())
+            mayHideFormulas = true;
+    }
+
+    script.rows.reserve(size_t(range.count()));
+    for (int i = 1; i <= range.count(); ++i) {
+        ScriptRow entry;
+        entry.row = range.first + i - 1;
+        const int column = twoColumns ? 2 : 1;
+        if (generated)
+            entry.FileName = GeneratedName(naming.prefix, *naming.numbers, i - 1, naming.suffix);
+        else
+            entry.FileName = valueText(entry.row, 1);
+        entry.Content = valueText(entry.row, column);
+        entry.Words = WordCount(entry.Content);
+        if (book.formulasUnread() && (entry.Content.isEmpty() || (!generated && entry.FileName.isEmpty())))
+            mayHideFormulas = true;
+        script.rows.push_back(std::move(entry));
+    }
+
+    if (mayHideFormulas)
+        throw ScriptRefusal(
+            QStringLiteral("Some cells that the script %1 needs are empty. Without LibreOffice a .xls workbook is read "
+                           "without the results of its formulas.\rIf those cells hold formulas, install LibreOffice "
+                           "(the package libreoffice-calc-nogui) or save the workbook as .xlsx; otherwise fill them. "
+                           "Then reload working files.")
+                .arg(script.where));
+    return script;
+}
+
+ImportedScript ReadDocumentScript(const office::Document& document, const NamingScheme& naming)
+{
+    const QString file = QFileInfo(document.path()).fileName();
+    ImportedScript script;
+    script.where = QStringLiteral("of the table in %1").arg(file);
+    if (document.tableCount() == 0)
+        refuse(QStringLiteral("%1 holds no table; the script must be the first table of the document.").arg(file));
+
+    const int rowCount = document.rowCount(1);
+    if (rowCount > kMaxScriptRows)
+        refuse(QStringLiteral("The table in %1 has %2 rows; Cadenzo imports at most %3 rows.")
+                   .arg(file, QString::number(rowCount), QString::number(kMaxScriptRows)));
+    const bool twoColumns = document.columnCount(1) == 2;
+    if (!twoColumns && rowCount > 0 && !naming.numbers)
+        refuseNaming();
+
+    const auto cellText = [&](int row, int column) {
+        if (!document.hasCell(1, row, column))
+            refuse(QStringLiteral("Row %1 of the table in %2 has no cell in column %3: its cells are merged or split.")
+                       .arg(QString::number(row), file, QString::number(column)));
+        return document.cellText(1, row, column);
+    };
+
+    script.rows.reserve(size_t(rowCount));
+    for (int i = 1; i <= rowCount; ++i) {
+        ScriptRow entry;
+        entry.row = i;
+        if (twoColumns) {
+            entry.FileName = cellText(i, 1);
+            entry.Content = cellText(i, 2);
+        } else {
+            entry.FileName = GeneratedName(naming.prefix, *naming.numbers, i - 1, naming.suffix);
+            entry.Content = cellText(i, 1);
+        }
+        entry.Words = WordCount(entry.Content);
+        script.rows.push_back(std::move(entry));
+    }
+    return script;
+}
+
+void CheckFileNames(const ImportedScript& script)
+{
+    QHash<QString, int> rowOfName;
+    for (const ScriptRow& entry : script.rows) {
+        const QString problem = files::FileNameProblem(entry.FileName);
+        if (!problem.isEmpty())
+            refuse(QStringLiteral("The file name of row %1 %2 cannot be used: %3.").arg(QString::number(entry.row), script.where, problem));
+        const auto earlier = rowOfName.constFind(entry.FileName);
+        if (earlier != rowOfName.constEnd())
+            refuse(QStringLiteral("Rows %1 and %2 %3 have the same file name \"%4\"; each row needs a name of its own.")
+                       .arg(QString::number(*earlier), QString::number(entry.row), script.where, entry.FileName));
+        rowOfName.insert(entry.FileName, entry.row);
+    }
+}
+
+} // namespace workbench

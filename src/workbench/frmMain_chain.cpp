@@ -1,0 +1,174 @@
+// The load chain: the recording is loaded, analysed for display, padded with one minimum pause at
+// its start and one at its end (each pad an edit followed by a new analysis) and then handed to
+// pause detection. Every step starts from a one-shot timer that an editor's done event enabled;
+// every completed edit later re-enters the chain at the reload step.
+#include "workbench/frmMain.h"
+
+#include "platform/basic/Numbers.h"
+#include "platform/files/Files.h"
+#include "platform/sound/SoundEditor.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/Support.h"
+#include "workbench/LoadChain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+QTimer* newOneShotTimer(QObject* parent, const char* name, int interval)
+{
+    auto* timer = new QTimer(parent);
+    timer->setObjectName(QString::fromLatin1(name));
+    timer->setSingleShot(true);
+    timer->setInterval(interval);
+    return timer;
+}
+
+// Watches the segment table's mouse buttons: which button the last press was, and each release
+// (the table still handles both).
+class ListMouseWatch : public QObject {
+public:
+    ListMouseWatch(QObject* parent, std::function<void()> onRelease) : QObject(parent), onRelease_(std::move(onRelease)) {}
+    Qt::MouseButton pressed() const { return pressed_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            pressed_ = static_cast<QMouseEvent*>(event)->button();
+        else if (event->type() == QEvent::MouseButtonRelease)
+            onRelease_();
+        return false;
+    }
+
+private:
+    std::function<void()> onRelease_;
+    Qt::MouseButton pressed_ = Qt::NoButton;
+};
+
+}  // namespace
+
+void frmMain::createChainConnections()
+{
+    EDTTimerSilencePosDetectionDone = newOneShotTimer(this, "EDTTimerSilencePosDetectionDone", 100);
+    ProcessDelayTimer = newOneShotTimer(this, "ProcessDelayTimer", 0);
+    connect(TimerReload, &QTimer::timeout, this, &frmMain::TimerReload_Timer);
+    connect(TimerDisplayWaveform, &QTimer::timeout, this, &frmMain::TimerDisplayWaveform_Timer);
+    connect(EDTTimerSilencePosDetectionDone, &QTimer::timeout, this, &frmMain::EDTTimerSilencePosDetectionDone_Timer);
+    connect(ProcessDelayTimer, &QTimer::timeout, this, &frmMain::finishPauseDetection);
+    connect(EDT, &sound::SoundEditor::SilencePosDetectionDone, this, &frmMain::EDT_SilencePosDetectionDone);
+    connect(cbProcess, &QPushButton::clicked, this, &frmMain::cbProcess_Click);
+    // A row sounds from the press of the left button on; the release may stop it (play mode 1).
+    auto* watch = new ListMouseWatch(this, [this] { lvAudioDetails_MouseUp(); });
+    lvAudioDetails->viewport()->installEventFilter(watch);
+    connect(lvAudioDetails, &QTreeWidget::itemPressed, this, [this, watch](QTreeWidgetItem* item, int) {
+        if (watch->pressed() == Qt::LeftButton)
+            lvAudioDetails_ItemClick(item);
+    });
+}
+
+void frmMain::LoadSourceSound()
+{
+    EDT->CloseSound();
+    state.EditorStage = workbench::kStageInitialLoad;
+    EDT->SetLoadOption(0);
+    const int result = EDT->LoadSound(QDir(ProjectFolder).filePath(state.RecordingFileName));
+    if (result != 0) {
+        ui::MessageBox(QStringLiteral("Cannot load file ") + state.RecordingFileName + QStringLiteral(" due to error ")
+                       + QString::number(EDT->GetLastError()));
+        return;
+    }
+    // A table still waiting for the support-only delay belongs to the recording just closed.
+    ProcessDelayTimer->stop();
+    mnuBackupSourceFile->setEnabled(true);
+    try {
+        files::CreateFolder(ProjectFolder + QStringLiteral("/BU_Source_Files"));
+    } catch (const std::runtime_error&) {
+        // An existing folder, or one that cannot be made: the load goes on either way.
+    }
+}
+
+void frmMain::TimerReload_Timer()
+{
+    TimerReload->stop();
+    const int duration = EDT->GetSoundDuration();
+    if (duration == 0) {
+        EDT->CloseSound();
+        txbCalculating->hide();
+        return;
+    }
+    LabelTotalDuration->setText(sound::SoundEditor::FormatPosition(duration, 0, 1));
+    LabelTotalDuration->repaint();
+    // The chain's next timers may come due while the pending messages are handled; they wait
+    // until this step is complete.
+    ++chainStepDepth_;
+    QCoreApplication::processEvents();
+    EDT->WaveformDisplay().AnalyzeWaveform();
+    QCoreApplication::processEvents();
+    --chainStepDepth_;
+    if (chBUSource->isChecked()) {
+        mnuBackupSourceFile_Click();
+        cbProcess->setEnabled(true);
+    }
+}
+
+void frmMain::TimerDisplayWaveform_Timer()
+{
+    TimerDisplayWaveform->stop();
+    if (deferInsideChainStep(TimerDisplayWaveform))
+        return;
+    const workbench::VisibleRange saved = state.SavedVisibleRange;
+    if (saved.first != saved.last)
+        EDT->WaveformDisplay().SetVisibleRange(saved.first, saved.last);
+    else
+        EDT->WaveformDisplay().SetVisibleRange(0, -1);
+
+    qint32 length = 0;
+    try {
+        length = basic::ToInt32(basic::LeadingNumber(txbSilence->text()));
+    } catch (const std::runtime_error&) {
+        stopChainWithMessage(workbench::kMinimumPauseMessage);
+        return;
+    }
+
+    if (state.EditorStage == workbench::kStageInitialLoad) {
+        txbCalculating->setText(QStringLiteral("Adding Initial Pause..."));
+        repaint();
+        EDT->InsertSilence(0, length);
+        state.EditorStage = workbench::kStageStartSilenceAdded;
+    } else if (state.EditorStage == workbench::kStageStartSilenceAdded) {
+        txbCalculating->setText(QStringLiteral("Adding Final Pause..."));
+        repaint();
+        EDT->InsertSilence(EDT->GetSoundDuration(), length);
+        state.EditorStage = workbench::kStageEndSilenceAdded;
+    } else {
+        cbProcess_Click();
+    }
+}
+
+bool frmMain::deferInsideChainStep(QTimer* timer)
+{
+    if (chainStepDepth_ == 0)
+        return false;
+    timer->start();
+    return true;
+}
+
+void frmMain::stopChainWithMessage(const QString& message)
+{
+    txbCalculating->hide();
+    repaint();
+    ui::MessageBox(message);
+}

@@ -1,0 +1,350 @@
+// The export of the segment table, one WAV file per row written one after the other through the
+// sound editor; the move of the recording and the script into "BU_Source_Files" once every row is
+// written; the numbered source backup that saves the edited sound over the recording; and opening
+// the project folder in the file browser.
+//
+// Every ExportSound call is noted in exportRun_.pending; its SoundExportDone (one per call, in call
+// order) moves it to exportRun_.done and enables EDTTimerSoundExportDone, whose handler continues
+// the export or reports a failed write. An export and a backup never overlap.
+#include "workbench/frmMain.h"
+
+#include "platform/basic/Numbers.h"
+#include "platform/files/Files.h"
+#include "platform/files/Shell.h"
+#include "platform/sound/SoundEditor.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Twips.h"
+#include "shell/Support.h"
+#include "workbench/DesignControls.h"
+#include "workbench/LoadChain.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QProgressBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <optional>
+#include <stdexcept>
+
+using namespace workbench;
+
+namespace {
+
+// The export panel's base size and the places of its label and bar inside it, in twips.
+constexpr double kExportPanelWidth = 8400;
+constexpr double kExportPanelHeight = 1335;
+constexpr double kExportPanelTop = 280; // pixels of the main window's surface
+
+// The segment table's columns that the export reads.
+constexpr int kFileNameColumn = 1;
+constexpr int kStartColumn = 3;
+constexpr int kEndColumn = 5;
+
+constexpr int kExportRate = 44100;
+constexpr int kWavFormat = 1;
+constexpr int kWav24Bit = 2;
+
+} // namespace
+
+void frmMain::createExportParts()
+{
+    frExportFiles = NewFrame(this, "frExportFiles", QStringLiteral("Exporting Individual Files..."));
+    lbExporting = NewLabel(frExportFiles, "lbExporting", QStringLiteral("Exporting Individual Files..."),
+                           Qt::AlignCenter);
+    lbExporting->setGeometry(ui::TwipsRect(240, 300, 7920, 255));
+    pbExporting = new QProgressBar(frExportFiles);
+    pbExporting->setObjectName(QStringLiteral("pbExporting"));
+    pbExporting->setGeometry(ui::TwipsRect(240, 690, 7920, 375));
+    pbExporting->setRange(0, 100);
+    pbExporting->setTextVisible(false);
+    SetDesignGeometry(frExportFiles, {0, kExportPanelTop, ui::TwipsToPixels(kExportPanelWidth),
+                                      ui::TwipsToPixels(kExportPanelHeight)});
+    frExportFiles->hide();
+
+    EDTTimerSoundExportDone = new QTimer(this);
+    EDTTimerSoundExportDone->setObjectName(QStringLiteral("EDTTimerSoundExportDone"));
+    EDTTimerSoundExportDone->setSingleShot(true);
+    EDTTimerSoundExportDone->setInterval(100);
+
+    connect(EDTTimerSoundExportDone, &QTimer::timeout, this, &frmMain::EDTTimerSoundExportDone_Timer);
+    connect(EDT, &sound::SoundEditor::SoundExportDone, this, &frmMain::EDT_SoundExportDone);
+    // An edit or a load while the rows are written changes the sound under the export.
+    connect(EDT, &sound::SoundEditor::SoundEditStarted, this, &frmMain::soundEditedDuringExport);
+    connect(EDT, &sound::SoundEditor::SoundLoadingStarted, this, &frmMain::soundLoadedDuringWrites);
+
+    connect(mnuExport, &QAction::triggered, this, &frmMain::mnuExport_Click);
+    connect(mnuBackupSourceFile, &QAction::triggered, this, &frmMain::mnuBackupSourceFile_Click);
+    connect(mnuProjectFolder, &QAction::triggered, this, &frmMain::mnuProjectFolder_Click);
+    connect(mnuBatchProcessor, &QAction::triggered, this, &frmMain::mnuBatchProcessor_Click);
+}
+
+// ---- Export
+
+void frmMain::mnuExport_Click()
+{
+    forgetWritesOfAClosedSound();
+    if (state.ExportStarted) {
+        ui::MessageBox(QStringLiteral("The files are already being exported."));
+        return;
+    }
+    if (exportRun_.backupPending()) {
+        ui::MessageBox(QStringLiteral("The recording is being saved by the source backup. Export the files once "
+                                      "it is saved."));
+        return;
+    }
+
+    std::vector<SegmentRowCells> rows;
+    rows.reserve(lvAudioDetails->topLevelItemCount());
+    for (int i = 0; i < lvAudioDetails->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = lvAudioDetails->topLevelItem(i);
+        rows.push_back({item->text(kFileNameColumn), item->text(kStartColumn), item->text(kEndColumn)});
+    }
+    ExportPlan plan = PlanExport(ProjectFolder, state.RecordingFileName, state.ScriptFileName, rows);
+    if (!plan.refusal.isEmpty()) {
+        ui::MessageBox(plan.refusal);
+        return;
+    }
+    if (EDT->GetSoundDuration() == 0) {
+        ui::MessageBox(QStringLiteral("There is nothing to export: no recording is loaded."));
+        return;
+    }
+
+    if (txbNberFileNames->text() != txbNberAudioFiles->text()) {
+        const ui::Answer answer = ui::MessageBox(
+            QStringLiteral("The file numbers are different so something is incorrect. Do you want proceed anyway?"),
+            ui::Buttons::YesNo, ui::Icon::None, QStringLiteral("Warning!"));
+        if (answer != ui::Answer::Yes)
+            return;
+    }
+
+    state.ExportStarted = true;
+    exportRun_.items = std::move(plan.items);
+    exportRun_.projectFolder = ProjectFolder;
+    exportRun_.recordingFileName = state.RecordingFileName;
+    exportRun_.scriptFileName = state.ScriptFileName;
+    exportRun_.rowsWritten = 0;
+    exportRun_.interrupted = false;
+
+    LayoutRect panel = DesignGeometry(frExportFiles);
+    panel.top = kExportPanelTop;
+    panel.left = (DesignGeometry(frCadenzo).width - panel.width) / 2;
+    SetDesignGeometry(frExportFiles, panel);
+    frExportFiles->show();
+    frExportFiles->raise();
+
+    pbExporting->setMaximum(int(exportRun_.items.size()));
+
+    state.ExportRowIndex = 1;
+    ExportSegmentFile(1);
+}
+
+// The channel count of the preferences, taken as a whole number; -1 (refused by the editor) when
+// the text is not one.
+int frmMain::exportChannels() const
+{
+    const std::optional<double> value = basic::TextAsNumber(cbxChannels->currentText());
+    if (!value)
+        return -1;
+    try {
+        return basic::ToInt32(*value);
+    } catch (const std::runtime_error&) {
+        return -1;
+    }
+}
+
+void frmMain::ExportSegmentFile(int row)
+{
+    const int channels = exportChannels();
+    EDT->ExportSettings().OutputFormat = kWavFormat;
+    EDT->ExportSettings().WAVSettings().SampleFormat = kWav24Bit;
+    const ExportItem& item = exportRun_.items.at(row - 1);
+    state.ExportRowWritten = true;
+    exportRun_.pending.push_back({ExportRun::Write::Kind::Row, item.path, {}});
+    EDT->ExportSound(kExportRate, channels, 0, item.from, item.to, item.path);
+
+    pbExporting->setValue(row);
+    lbExporting->setText(QStringLiteral("Exporting file %1 of %2").arg(row).arg(pbExporting->maximum()));
+    repaint();
+}
+
+void frmMain::EDT_SoundExportDone(int result)
+{
+    if (!exportRun_.pending.empty()) {
+        ExportRun::Write write = exportRun_.pending.front();
+        exportRun_.pending.pop_front();
+        write.result = result;
+        if (result != sound::kResultSucceeded)
+            write.error = EDT->GetLastError();
+        exportRun_.done.push_back(write);
+    }
+    EDTTimerSoundExportDone->start();
+}
+
+void frmMain::soundEditedDuringExport()
+{
+    if (state.ExportStarted)
+        exportRun_.interrupted = true;
+}
+
+// A load drops the done events of the writes still waiting in the editor: none of them comes.
+void frmMain::soundLoadedDuringWrites()
+{
+    exportRun_.pending.clear();
+    if (state.ExportStarted) {
+        exportRun_.interrupted = true;
+        EDTTimerSoundExportDone->start();
+    }
+}
+
+// Closing the sound drops the done events of its writes, as a load does, but raises no event:
+// the commands look for writes that can no longer end before they start.
+void frmMain::forgetWritesOfAClosedSound()
+{
+    if (EDT->GetSoundDuration() != 0 || (exportRun_.pending.empty() && !state.ExportStarted))
+        return;
+    exportRun_.pending.clear();
+    if (state.ExportStarted)
+        stopExport(ExportInterruptedMessage(exportRun_.rowsWritten, int(exportRun_.items.size())));
+}
+
+void frmMain::EDTTimerSoundExportDone_Timer()
+{
+    EDTTimerSoundExportDone->stop();
+    while (!exportRun_.done.empty()) {
+        const ExportRun::Write write = exportRun_.done.front();
+        exportRun_.done.pop_front();
+        const bool written = write.result == sound::kResultSucceeded;
+
+        if (write.kind == ExportRun::Write::Kind::Backup) {
+            if (!written)
+                ui::MessageBox(QStringLiteral("The sound could not be saved over the recording %1: %2. The recording "
+                                              "keeps its earlier content, which is also in %3.")
+                                   .arg(write.target, ExportFailureReason(write.error), write.backupCopy));
+            continue;
+        }
+        if (!state.ExportStarted)
+            continue;
+        const int rowCount = int(exportRun_.items.size());
+        if (!written) {
+            const ExportItem& item = exportRun_.items.at(state.ExportRowIndex - 1);
+            stopExport(RowNotWrittenMessage(item, write.error, exportRun_.rowsWritten, rowCount));
+            continue;
+        }
+        ++exportRun_.rowsWritten;
+        if (exportRun_.interrupted) {
+            stopExport(ExportInterruptedMessage(exportRun_.rowsWritten, rowCount));
+            continue;
+        }
+        if (state.ExportRowIndex < rowCount) {
+            ++state.ExportRowIndex;
+            ExportSegmentFile(state.ExportRowIndex);
+            continue;
+        }
+        finishExport();
+    }
+    // Stopped by a load, which left no row to wait for.
+    if (state.ExportStarted && exportRun_.interrupted && exportRun_.pending.empty())
+        stopExport(ExportInterruptedMessage(exportRun_.rowsWritten, int(exportRun_.items.size())));
+}
+
+// An export that cannot go on: the files written so far stay, the recording and the script stay
+// in the project folder, and the main window stays in front.
+void frmMain::stopExport(const QString& message)
+{
+    state.ExportStarted = false;
+    exportRun_.items.clear();
+    frExportFiles->hide();
+    ui::MessageBox(message);
+}
+
+void frmMain::finishExport()
+{
+    state.ExportStarted = false;
+    exportRun_.items.clear();
+    if (!state.ExportRowWritten)
+        return;
+    // The batch window opens on the folder of the files just written.
+    ProjectFolder = exportRun_.projectFolder;
+    moveSourceIntoBackupFolder(QStringLiteral("recording"), exportRun_.recordingFileName);
+    moveSourceIntoBackupFolder(QStringLiteral("script"), exportRun_.scriptFileName);
+    hideMainWindow();
+    mnuBatchProcessor_Click();
+}
+
+void frmMain::moveSourceIntoBackupFolder(const QString& what, const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return;
+    const QString& folder = exportRun_.projectFolder;
+    try {
+        files::CreateFolder(BackupFolder(folder));
+        files::MoveFile(folder + QLatin1Char('/') + fileName, BackupFolder(folder));
+    } catch (const std::exception& e) {
+        ui::MessageBox(SourceNotMovedMessage(what, fileName, QString::fromStdString(e.what())));
+    }
+}
+
+// ---- Source backup
+
+void frmMain::mnuBackupSourceFile_Click()
+{
+    // While the lead and tail pauses are still being added there is nothing to keep.
+    if (state.EditorStage != kStageEndSilenceAdded)
+        return;
+    forgetWritesOfAClosedSound();
+
+    const QString& name = state.RecordingFileName;
+    if (state.ExportStarted) {
+        ui::MessageBox(QStringLiteral("The recording %1 cannot be backed up while the files are being exported; "
+                                      "it has not been saved.")
+                           .arg(name));
+        return;
+    }
+    const QString source = ProjectFolder + QLatin1Char('/') + name;
+    if (!files::FileExists(source)) {
+        QString text = QStringLiteral("The recording %1 cannot be backed up: it is no longer in the project folder %2.")
+                           .arg(name, ProjectFolder);
+        if (files::FileExists(BackupFolder(ProjectFolder) + name))
+            text += QStringLiteral(" It was moved into \"BU_Source_Files\" after the export.");
+        ui::MessageBox(text);
+        return;
+    }
+    if (EDT->GetSoundDuration() == 0) {
+        ui::MessageBox(QStringLiteral("The recording %1 cannot be backed up: no sound is loaded.").arg(name));
+        return;
+    }
+
+    const QString copy = NumberedBackupPath(ProjectFolder, name, state.BackupCounter);
+    try {
+        files::CreateFolder(BackupFolder(ProjectFolder));
+        files::CopyFile(source, copy, true);
+    } catch (const std::exception& e) {
+        ui::MessageBox(QStringLiteral("The recording %1 could not be copied into \"BU_Source_Files\" (%2), so the "
+                                      "edited sound has not been saved over it.")
+                           .arg(name, QString::fromStdString(e.what())));
+        return;
+    }
+    ++state.BackupCounter;
+    state.ExportRowWritten = false;
+
+    const int channels = exportChannels();
+    EDT->ExportSettings().OutputFormat = kWavFormat;
+    EDT->ExportSettings().WAVSettings().SampleFormat = kWav24Bit;
+    exportRun_.pending.push_back({ExportRun::Write::Kind::Backup, source, copy});
+    EDT->ExportSound(kExportRate, channels, 0, 0, -1, source);
+}
+
+// ---- Project folder
+
+void frmMain::mnuProjectFolder_Click()
+{
+    if (!files::FolderExists(ProjectFolder)) {
+        ui::MessageBox(QStringLiteral("The project folder %1 does not exist.").arg(ProjectFolder));
+        return;
+    }
+    if (!files::OpenWithShell(ProjectFolder))
+        ui::MessageBox(QStringLiteral("The project folder %1 could not be opened in the file browser.").arg(ProjectFolder));
+}

@@ -1,0 +1,335 @@
+// Load Working Files and the script imports: the recording is picked and its folder becomes the
+// project folder, then the first workbook or document there fills the script table and the
+// recording load takes over. The office files are read on a thread of their own while the
+// loading panel stays on screen; a script that cannot be used is refused with a message before
+// anything of it is stored.
+#include "workbench/frmMain.h"
+
+#include "platform/files/Files.h"
+#include "platform/office/Document.h"
+#include "platform/office/Workbook.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Twips.h"
+#include "shell/ErrorTrap.h"
+#include "shell/Support.h"
+#include "workbench/BackgroundWork.h"
+#include "workbench/DesignControls.h"
+#include "workbench/ScriptImport.h"
+#include "workbench/frmSelectImportSheet.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QTreeWidget>
+
+#include <array>
+#include <optional>
+
+using namespace workbench;
+
+namespace {
+
+// The dialog's filter for each option of the source format.
+const std::array<QString, 4> kAudioFilters{
+    QStringLiteral("Audio Files (*.wav)|*.wav"),
+    QStringLiteral("Audio Files (*.mp3)|*.mp3"),
+    QStringLiteral("Audio Files (*.aif; *.aiff)|*.aif; *aiff"),
+    QStringLiteral("Audio Files (*.wav; *.mp3; *.aif; *aiff)|*.wav; *.mp3; *.aif; *aiff|"),
+};
+
+// The first file of the project folder that the pattern lists, else the first of the fallback.
+QString firstScript(const QString& pattern, const QString& fallback)
+{
+    const QString folder = ProjectFolder.isEmpty() ? QStringLiteral("/") : ProjectFolder;
+    QStringList names = files::ListFiles(folder, pattern);
+    if (names.isEmpty())
+        names = files::ListFiles(folder, fallback);
+    return names.isEmpty() ? QString() : names.first();
+}
+
+QString projectPath(const QString& name)
+{
+    return ProjectFolder + QLatin1Char('/') + name;
+}
+
+// A file that the office readers cannot read is refused like a script that cannot be used.
+template <typename Read>
+auto refusingUnreadable(Read&& read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const ScriptRefusal&) {
+        throw;
+    } catch (const std::runtime_error& failure) {
+        throw ScriptRefusal(QString::fromStdString(failure.what()) + kFixAndReload);
+    }
+}
+
+} // namespace
+
+void frmMain::createScriptImport()
+{
+    frLoadFiles = NewFrame(this, "frLoadFiles", QStringLiteral("Loading Script File..."));
+    frLoadFiles->hide();
+    // The panel lies on the window's own surface, which counts in pixels; its children in twips.
+    SetDesignGeometry(frLoadFiles, {0, 0, 9840 / ui::TwipsPerPixel, 3015 / ui::TwipsPerPixel});
+    Label28 = NewLabel(frLoadFiles, "Label28", QStringLiteral("Audio"));
+    SetDesignGeometry(Label28, {960, 900, 975, 255});
+    txbAudio = NewTextBox(frLoadFiles, "txbAudio");
+    SetDesignGeometry(txbAudio, {2040, 840, 6735, 285});
+    Label29 = NewLabel(frLoadFiles, "Label29", QStringLiteral("File Names"));
+    SetDesignGeometry(Label29, {960, 1380, 975, 255});
+    txbScript = NewTextBox(frLoadFiles, "txbScript");
+    SetDesignGeometry(txbScript, {2040, 1320, 6735, 285});
+    lbImporting = NewLabel(frLoadFiles, "lbImporting", QStringLiteral("Importing Script File..."));
+    SetDesignGeometry(lbImporting, {2040, 2040, 2655, 255});
+    pbLoadingScript = new QProgressBar(frLoadFiles);
+    pbLoadingScript->setObjectName(QStringLiteral("pbLoadingScript"));
+    pbLoadingScript->setRange(0, 100);
+    pbLoadingScript->setValue(0);
+    pbLoadingScript->setTextVisible(false);
+    SetDesignGeometry(pbLoadingScript, {2040, 2280, 6735, 255});
+
+    connect(mnuLoadFiles, &QAction::triggered, this, &frmMain::mnuLoadFiles_Click);
+}
+
+void frmMain::mnuLoadFiles_Click()
+{
+    if (importRunning_)
+        return;
+    const QPointer<frmMain> alive(this);
+    importRunning_ = true;
+    const auto done = qScopeGuard([&] {
+        if (alive)
+            importRunning_ = false;
+    });
+
+    // The command's own steps give up silently when they fail; the imports report for themselves.
+    try {
+        lvAudioDetails->clear();
+        repaint();
+
+        for (size_t i = 0; i < kAudioFilters.size(); ++i) {
+            if (opSourceFileFormat[i]->isChecked()) {
+                cmdlgFilter_ = kAudioFilters[i];
+                break;
+            }
+        }
+        const std::optional<QString> picked = ui::OpenFileDialog(cmdlgFilter_);
+        if (!picked || picked->isEmpty())
+            return;
+
+        const QString fileTitle = picked->section(QLatin1Char('/'), -1);
+        const QString folder = picked->left(picked->size() - fileTitle.size() - 1);
+        // The project folder changes only once the new one is accepted.
+        if (files::FolderExists(folder + QStringLiteral("/BU_Source_Files"))
+            || files::FolderExists(folder + QStringLiteral("/Raw_Files"))) {
+            ui::MessageBox(QStringLiteral("The Project folder cannot contain a 'BU_Source_Files' or a 'Raw_Files' folder. "
+                                          "Rename or move outside of the Project folder before proceeding."));
+            return;
+        }
+        ProjectFolder = folder;
+        state.RecordingFileName = fileTitle;
+        txbAudio->setText(fileTitle);
+    } catch (const std::exception&) {
+        return;
+    }
+
+    if (OpScriptFormat[0]->isChecked())
+        Import_Word();
+    else
+        Import_Excel();
+}
+
+void frmMain::showLoadingPanel()
+{
+    const LayoutRect panel = DesignGeometry(frLoadFiles);
+    SetDesignGeometry(frLoadFiles, {(DesignGeometry(frCadenzo).width - panel.width) / 2, 280, panel.width, panel.height});
+    // Until the rows come in, the bar only says that the file is being read.
+    lbImporting->setText(QStringLiteral("Importing Script File..."));
+    pbLoadingScript->setRange(0, 0);
+    frLoadFiles->show();
+    frLoadFiles->raise();
+    repaint();
+}
+
+void frmMain::Import_Excel()
+{
+    ErrorTrap trap("frmMain", "Import_Excel");
+    trap.run([&] {
+        state.ScriptFileName = firstScript(QStringLiteral("*.xls"), QStringLiteral("*.xlsx"));
+        if (state.ScriptFileName.isEmpty()) {
+            ui::MessageBox(QStringLiteral("No Excel file in Project folder.") + kFixAndReload);
+            frLoadFiles->hide();
+            return;
+        }
+        txbScript->setText(state.ScriptFileName);
+        showLoadingPanel();
+
+        releaseWorkbook();
+        const QString path = projectPath(state.ScriptFileName);
+        const QPointer<frmMain> alive(this);
+        try {
+            importWorkbook_ = WhileWindowPaints(
+                [path] { return refusingUnreadable([&] { return std::make_shared<office::Workbook>(path); }); });
+        } catch (const ScriptRefusal& refusal) {
+            if (alive)
+                refuseImport(refusal.message());
+            return;
+        }
+        if (!alive)
+            return;
+
+        if (chPromptSheet->isChecked()) {
+            frmSelectImportSheet picker(this);
+            picker.ListSheets(importWorkbook_->sheetNames());
+            // Closing the picker without OK ends the import: nothing is read or loaded.
+            if (picker.exec() != QDialog::Accepted) {
+                if (alive) {
+                    releaseWorkbook();
+                    frLoadFiles->hide();
+                    repaint();
+                }
+                return;
+            }
+        }
+        Continue_Import_Excel();
+    });
+}
+
+void frmMain::Continue_Import_Excel()
+{
+    if (!importWorkbook_)
+        throw std::runtime_error("No workbook is open for the import");
+    const std::shared_ptr<office::Workbook> book = importWorkbook_;
+    const bool promptSheet = chPromptSheet->isChecked();
+    const QString sheetName = SelectedSheetName;
+    const RowPreferences rows{chImportSpecifiedRows->isChecked(), txbImportStartRow->text(), txbImportEndRow->text(),
+                              chIgnoreFirstRow->isChecked()};
+    const bool namesFromSheet = opAutoNaming[0]->isChecked();
+    const NamingScheme naming{txbPrefix->text(), ReadNamingNumbers(txbStarting->text(), txbIncrement->text()),
+                              txbSuffix->text()};
+    if (naming.numbers) {
+        state.NamingStart = naming.numbers->start;
+        state.NamingIncrement = naming.numbers->increment;
+    }
+
+    const QPointer<frmMain> alive(this);
+    ImportedScript script;
+    try {
+        // The first cell read of a sheet reads the whole sheet, which may be long.
+        script = WhileWindowPaints([=] {
+            return refusingUnreadable([&] {
+                const int sheet = promptSheet ? book->sheetNumber(sheetName) : 1;
+                if (sheet == 0)
+                    throw ScriptRefusal(QStringLiteral("%1 has no sheet \"%2\".").arg(QFileInfo(book->path()).fileName(), sheetName)
+                                        + kFixAndReload);
+                ImportedScript read = ReadSheetScript(*book, sheet, rows, namesFromSheet, naming);
+                CheckFileNames(read);
+                return read;
+            });
+        });
+    } catch (const ScriptRefusal& refusal) {
+        if (alive)
+            refuseImport(refusal.message());
+        return;
+    }
+    if (!alive)
+        return;
+
+    const int first = script.rows.empty() ? 1 : script.rows.front().row;
+    const int last = script.rows.empty() ? 0 : script.rows.back().row;
+    pbLoadingScript->setMaximum(last + 1);
+    pbLoadingScript->setMinimum(first);
+    pbLoadingScript->setValue(first);
+    finishImport(script, QStringLiteral("Importing Excel row "), last);
+}
+
+void frmMain::Import_Word()
+{
+    ErrorTrap trap("frmMain", "Import_Word");
+    trap.run([&] {
+        state.ScriptFileName = firstScript(QStringLiteral("*.doc"), QStringLiteral("*.docx"));
+        if (state.ScriptFileName.isEmpty()) {
+            ui::MessageBox(QStringLiteral("No Word file in Project folder.") + kFixAndReload);
+            frLoadFiles->hide();
+            return;
+        }
+        txbScript->setText(state.ScriptFileName);
+        showLoadingPanel();
+
+        const NamingScheme naming{txbPrefix->text(), ReadNamingNumbers(txbStarting->text(), txbIncrement->text()),
+                                  txbSuffix->text()};
+        if (naming.numbers) {
+            state.NamingStart = naming.numbers->start;
+            state.NamingIncrement = naming.numbers->increment;
+        }
+
+        const QString path = projectPath(state.ScriptFileName);
+        const QPointer<frmMain> alive(this);
+        ImportedScript script;
+        try {
+            // A .doc is converted by LibreOffice first, which takes a while.
+            script = WhileWindowPaints([=] {
+                return refusingUnreadable([&] {
+                    const office::Document document(path);
+                    ImportedScript read = ReadDocumentScript(document, naming);
+                    CheckFileNames(read);
+                    return read;
+                });
+            });
+        } catch (const ScriptRefusal& refusal) {
+            if (alive)
+                refuseImport(refusal.message());
+            return;
+        }
+        if (!alive)
+            return;
+
+        const int rowCount = int(script.rows.size());
+        pbLoadingScript->setMaximum(rowCount + 1);
+        pbLoadingScript->setMinimum(1);
+        pbLoadingScript->setValue(1);
+        finishImport(script, QStringLiteral("Importing Word row "), rowCount);
+    });
+}
+
+void frmMain::finishImport(const ImportedScript& script, const QString& caption, int lastRow)
+{
+    for (size_t i = 0; i < script.rows.size(); ++i) {
+        const ScriptRow& row = script.rows[i];
+        ScriptEntry& entry = state.ScriptTable[i + 1];
+        entry.FileName = row.FileName;
+        entry.Content = row.Content;
+        entry.Words = row.Words;
+        pbLoadingScript->setValue(row.row + 1);
+        lbImporting->setText(caption + QString::number(row.row) + QStringLiteral(" of ") + QString::number(lastRow));
+        frLoadFiles->repaint();
+    }
+    releaseWorkbook();
+    state.ScriptRowCount = qint16(script.rows.size());
+    mnuProjectFolder->setEnabled(true);
+    frLoadFiles->hide();
+    repaint();
+    LoadSourceSound();
+}
+
+void frmMain::refuseImport(const QString& message)
+{
+    releaseWorkbook();
+    ui::MessageBox(message);
+    frLoadFiles->hide();
+    repaint();
+}
+
+void frmMain::releaseWorkbook()
+{
+    importWorkbook_.reset();
+}

@@ -1,0 +1,183 @@
+// The source backup (numbered copies in "BU_Source_Files", the edited sound saved over the
+// recording) and Open Project Folder.
+#include "ExportFixture.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+using exporttest::contents;
+using exporttest::waitFor;
+
+namespace {
+
+TEST_F(ExportTest, BackupTwiceKeepsEachEarlierStateAsANumberedCopy)
+{
+    frmMain& main = loadProject(2);
+    ASSERT_TRUE(QDir().mkpath(inBackup({})));
+    const QByteArray original = contents(inProject("take1.wav"));
+    const int duration = main.EDT->GetSoundDuration();
+
+    main.mnuBackupSourceFile->setEnabled(true);
+    main.mnuBackupSourceFile->trigger();
+    ASSERT_TRUE(waitForWrites(main));
+    const QByteArray firstSave = contents(inProject("take1.wav"));
+    EXPECT_EQ(contents(inBackup("take1_100.wav")), original);
+    EXPECT_EQ(fixtures::readFacts(inProject("take1.wav")).format, SF_FORMAT_WAV | SF_FORMAT_PCM_24);
+
+    insertSilence(main, 0, 500);
+    main.mnuBackupSourceFile_Click();
+    ASSERT_TRUE(waitForWrites(main));
+    EXPECT_EQ(contents(inBackup("take1_101.wav")), firstSave);
+    const fixtures::FileFacts current = fixtures::readFacts(inProject("take1.wav"));
+    EXPECT_EQ(current.sampleRate, 44100);
+    EXPECT_EQ(current.frames, std::int64_t(duration + 500) * 441 / 10);
+    EXPECT_EQ(state.BackupCounter, 2);
+    EXPECT_FALSE(state.ExportRowWritten);
+    EXPECT_TRUE(boxes->boxes().empty());
+    EXPECT_FALSE(state.ExportStarted);
+    EXPECT_TRUE(wavFilesInProject() == QStringList{"take1.wav"});
+}
+
+TEST_F(ExportTest, BackupKeepsTheBytesOfAnAiffOrMp3RecordingUnderTheNumberedName)
+{
+    struct Case {
+        const char* recording;
+        int format;
+        const char* copy;
+    };
+    const Case cases[] = {
+        {"take1.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, "take1._100.wav"},
+        {"take2.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "take2_101.wav"},
+    };
+    frmMain& main = load();
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(c.recording);
+        ASSERT_TRUE(recording(1).write(inProject(name), c.format)) << c.recording;
+        const QByteArray original = contents(inProject(name));
+        state.RecordingFileName = name;
+        loadSound(main, inProject(name));
+        state.EditorStage = QStringLiteral("End Silence Added");
+        main.mnuBackupSourceFile_Click();
+        ASSERT_TRUE(waitForWrites(main));
+        EXPECT_EQ(contents(inBackup(QString::fromLatin1(c.copy))), original) << c.recording;
+        // The sound is saved over the recording in WAV form, whatever its extension.
+        EXPECT_EQ(fixtures::readFacts(inProject(name)).format, SF_FORMAT_WAV | SF_FORMAT_PCM_24) << c.recording;
+    }
+    EXPECT_TRUE(boxes->boxes().empty());
+}
+
+TEST_F(ExportTest, BackupDoesNothingWhileThePausesAreBeingAdded)
+{
+    frmMain& main = loadProject(1);
+    const QByteArray original = contents(inProject("take1.wav"));
+    for (const char* stage : {"Initial Load", "Start Silence Added"}) {
+        state.EditorStage = QString::fromLatin1(stage);
+        main.mnuBackupSourceFile_Click();
+    }
+    EXPECT_TRUE(waitForWrites(main));
+    EXPECT_EQ(state.BackupCounter, 0);
+    EXPECT_FALSE(QDir(inBackup({})).exists());
+    EXPECT_EQ(contents(inProject("take1.wav")), original);
+    EXPECT_TRUE(boxes->boxes().empty());
+}
+
+TEST_F(ExportTest, BackupAfterTheExportSaysTheRecordingWasMovedAndExportsNothing)
+{
+    frmMain& main = loadProject(2);
+    main.mnuExport_Click();
+    ASSERT_TRUE(waitForExport(main));
+    const QByteArray moved = contents(inBackup("take1.wav"));
+
+    boxes->answerMessage(ui::Answer::Ok);
+    main.mnuBackupSourceFile_Click();
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_EQ(boxes->boxes()[0].text, QStringLiteral("The recording take1.wav cannot be backed up: it is no longer in "
+                                                     "the project folder %1. It was moved into \"BU_Source_Files\" "
+                                                     "after the export.")
+                                          .arg(project));
+    EXPECT_EQ(contents(inBackup("take1.wav")), moved);
+    EXPECT_FALSE(QFile::exists(inBackup("take1_100.wav")));
+
+    // With a recording in place again the backup runs, and its completion starts no export.
+    ASSERT_TRUE(QFile::copy(inBackup("take1.wav"), inProject("take1.wav")));
+    const QStringList before = wavFilesInProject();
+    main.mnuBackupSourceFile_Click();
+    ASSERT_TRUE(waitForWrites(main));
+    EXPECT_TRUE(QFile::exists(inBackup("take1_100.wav")));
+    EXPECT_EQ(wavFilesInProject(), before);
+    EXPECT_FALSE(state.ExportStarted);
+    EXPECT_EQ(boxes->boxes().size(), 1u);
+}
+
+TEST_F(ExportTest, AnExportAndABackupNeverWriteAtTheSameTime)
+{
+    frmMain& main = loadProject(3);
+    const QByteArray original = contents(inProject("take1.wav"));
+    boxes->answerMessage(ui::Answer::Ok).answerMessage(ui::Answer::Ok);
+
+    main.mnuExport_Click();
+    main.mnuBackupSourceFile_Click();
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_EQ(boxes->boxes()[0].text,
+              "The recording take1.wav cannot be backed up while the files are being exported; it has not been saved.");
+    ASSERT_TRUE(waitForExport(main));
+    EXPECT_EQ(state.BackupCounter, 0);
+    EXPECT_EQ(contents(inBackup("take1.wav")), original);
+    delete frmBatchProcessor::Loaded();
+
+    // And the other way round: the export waits for the backup's save.
+    frmMain& second = loadProject(1, "take2.wav", "script2.xlsx");
+    second.mnuBackupSourceFile_Click();
+    second.mnuExport_Click();
+    ASSERT_EQ(boxes->boxes().size(), 2u);
+    EXPECT_EQ(boxes->boxes()[1].text,
+              "The recording is being saved by the source backup. Export the files once it is saved.");
+    EXPECT_FALSE(state.ExportStarted);
+    EXPECT_TRUE(waitForWrites(second));
+}
+
+TEST_F(ExportTest, ABackupThatCannotCopyDoesNotSaveOverTheRecording)
+{
+    frmMain& main = loadProject(1);
+    const QByteArray original = contents(inProject("take1.wav"));
+    ASSERT_TRUE(QDir().mkpath(inBackup("take1_100.wav"))); // a folder in the copy's place
+    boxes->answerMessage(ui::Answer::Ok);
+    main.mnuBackupSourceFile_Click();
+    EXPECT_TRUE(waitForWrites(main));
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_TRUE(boxes->boxes()[0].text.startsWith("The recording take1.wav could not be copied into \"BU_Source_Files\""))
+        << boxes->boxes()[0].text.toStdString();
+    EXPECT_EQ(contents(inProject("take1.wav")), original);
+    EXPECT_EQ(state.BackupCounter, 0);
+}
+
+// Takes the place of the desktop for the folders the program asks it to open.
+class FolderRecorder : public QObject {
+    Q_OBJECT
+public:
+    FolderRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~FolderRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+TEST_F(ExportTest, OpenProjectFolderAsksTheDesktopOrSaysTheFolderIsGone)
+{
+    frmMain& main = load();
+    FolderRecorder desktop;
+    main.mnuProjectFolder->setEnabled(true);
+    main.mnuProjectFolder->trigger();
+    EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(project)});
+
+    ProjectFolder = project + QStringLiteral("/gone");
+    boxes->answerMessage(ui::Answer::Ok);
+    main.mnuProjectFolder_Click();
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_EQ(boxes->boxes()[0].text, QStringLiteral("The project folder %1 does not exist.").arg(ProjectFolder));
+    EXPECT_EQ(desktop.opened.size(), 1);
+}
+
+} // namespace
+
+#include "BackupTest.moc"

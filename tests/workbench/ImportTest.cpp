@@ -1,0 +1,408 @@
+// Load Working Files and the script imports on the real main window: the recording picked in the
+// scripted file-open dialog, the project-folder rules, the Excel import with and without the
+// sheet picker, the Word import, and every refusal as a message with nothing loaded.
+#include "MainWindowFixture.h"
+
+#include "platform/office/Converter.h"
+#include "support/AudioFixtures.h"
+#include "support/OfficeTestFiles.h"
+#include "workbench/BackgroundWork.h"
+#include "workbench/frmSelectImportSheet.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <atomic>
+#include <thread>
+
+using office::test::fixture;
+
+namespace {
+
+const QString kFix = QStringLiteral("\rPlease fix and reload working files.");
+
+class ImportTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(project.isValid());
+        ProjectFolder.clear();
+        SelectedSheetName.clear();
+        ASSERT_TRUE(fixtures::AudioBuilder().tone(500, 440, 8000).write(project.filePath("take1.wav")));
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        ProjectFolder.clear();
+        SelectedSheetName.clear();
+    }
+
+    void copy(const char* fixtureName, const char* as = nullptr)
+    {
+        ASSERT_TRUE(QFile::copy(fixture(QString::fromLatin1(fixtureName)),
+                                project.filePath(QString::fromLatin1(as ? as : fixtureName))));
+    }
+
+    // Picks take1.wav and runs the command; messages: the message boxes it is expected to show.
+    // The backup folder of an earlier load goes first, as the user would move it away.
+    void loadWorkingFiles(frmMain& main, int messages = 0)
+    {
+        QDir(project.filePath("BU_Source_Files")).removeRecursively();
+        state.EditorStage.clear();
+        boxes->answerOpenFile(project.filePath("take1.wav"));
+        for (int i = 0; i < messages; ++i)
+            boxes->answerMessage(ui::Answer::Ok);
+        main.mnuLoadFiles_Click();
+    }
+
+    // The script table's rows 1 to the row count, as "name|content|words".
+    QStringList table() const
+    {
+        QStringList rows;
+        for (int i = 1; i <= state.ScriptRowCount; ++i)
+            rows << state.ScriptTable[size_t(i)].FileName + u'|' + state.ScriptTable[size_t(i)].Content + u'|'
+                        + state.ScriptTable[size_t(i)].Words;
+        return rows;
+    }
+
+    bool loadStarted() const { return state.EditorStage == QStringLiteral("Initial Load"); }
+
+    QString lastMessage()
+    {
+        for (auto box = boxes->boxes().rbegin(); box != boxes->boxes().rend(); ++box)
+            if (box->kind == ui::ScriptedDialogs::Kind::Message)
+                return box->text;
+        return {};
+    }
+
+    QTemporaryDir project;
+};
+
+// Runs act on the sheet picker once it is shown modally.
+void whenPickerShows(std::function<void(frmSelectImportSheet&)> act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (auto* picker = qobject_cast<frmSelectImportSheet*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(*picker);
+        }
+    });
+    poll->start();
+}
+
+const QStringList kIntroTable{"Intro_01|Welcome to the course|4", "1001|Hello world|2", "Outro|Hello  world|3"};
+
+} // namespace
+
+TEST_F(ImportTest, ExcelScriptFillsTheTableAndHandsOverToTheLoad)
+{
+    frmMain& main = load();
+    copy("script.xlsx");
+    state.ScriptTable[4].FileName = QStringLiteral("left over");
+    loadWorkingFiles(main);
+
+    EXPECT_EQ(ProjectFolder, project.path());
+    EXPECT_EQ(state.RecordingFileName, "take1.wav");
+    EXPECT_EQ(main.txbAudio->text(), "take1.wav");
+    EXPECT_EQ(state.ScriptFileName, "script.xlsx");
+    EXPECT_EQ(main.txbScript->text(), "script.xlsx");
+    EXPECT_EQ(table(), kIntroTable);
+    EXPECT_EQ(state.ScriptTable[4].FileName, "left over");
+    EXPECT_EQ(main.lbImporting->text(), "Importing Excel row 4 of 4");
+    EXPECT_EQ(main.pbLoadingScript->minimum(), 2);
+    EXPECT_EQ(main.pbLoadingScript->maximum(), 5);
+    EXPECT_EQ(main.pbLoadingScript->value(), 5);
+    EXPECT_TRUE(main.frLoadFiles->isHidden());
+    const double panelWidth = 9840 / 15.0;
+    EXPECT_EQ(main.DesignGeometry(main.frLoadFiles),
+              (workbench::LayoutRect{(main.DesignGeometry(main.frCadenzo).width - panelWidth) / 2, 280, panelWidth, 3015 / 15.0}));
+    EXPECT_TRUE(main.mnuProjectFolder->isEnabled());
+    EXPECT_EQ(state.NamingStart, 1000);
+    EXPECT_EQ(state.NamingIncrement, 5);
+    EXPECT_TRUE(loadStarted());
+
+    // Generated names, and a second import with fewer rows shrinks the count.
+    main.SelectOption(main.opAutoNaming[1]);
+    main.chImportSpecifiedRows->setChecked(true);
+    main.txbImportStartRow->setText(QStringLiteral("3"));
+    main.txbImportEndRow->setText(QStringLiteral("4"));
+    loadWorkingFiles(main);
+    EXPECT_EQ(table(), (QStringList{"ACME_1000|Hello world|2", "ACME_1005|Hello  world|3"}));
+    EXPECT_EQ(main.lbImporting->text(), "Importing Excel row 4 of 4");
+}
+
+TEST_F(ImportTest, TheDialogFilterFollowsTheSourceFormat)
+{
+    frmMain& main = load();
+    const char* filters[] = {"Audio Files (*.wav)|*.wav", "Audio Files (*.mp3)|*.mp3",
+                             "Audio Files (*.aif; *.aiff)|*.aif; *aiff",
+                             "Audio Files (*.wav; *.mp3; *.aif; *aiff)|*.wav; *.mp3; *.aif; *aiff|"};
+    for (int option = 0; option < 4; ++option) {
+        main.SelectOption(main.opSourceFileFormat[size_t(option)]);
+        boxes->answerOpenFile(std::nullopt);
+        main.mnuLoadFiles_Click();
+        EXPECT_EQ(boxes->boxes().back().filter, filters[option]);
+        EXPECT_EQ(boxes->boxes().back().title, "");
+        EXPECT_EQ(boxes->boxes().back().initialFolder, "");
+    }
+    // With no option selected the filter stays as it was.
+    frmMain::ClearOption(main.opSourceFileFormat[3]);
+    boxes->answerOpenFile(std::nullopt);
+    main.mnuLoadFiles_Click();
+    EXPECT_EQ(boxes->boxes().back().filter, filters[3]);
+}
+
+TEST_F(ImportTest, CancellingTheDialogOnlyEmptiesTheSegmentTable)
+{
+    frmMain& main = load();
+    copy("script.xlsx");
+    loadWorkingFiles(main);
+    state.EditorStage.clear();
+    new QTreeWidgetItem(main.lvAudioDetails, QStringList{"1"});
+
+    boxes->answerOpenFile(std::nullopt);
+    main.mnuLoadFiles_Click();
+    EXPECT_EQ(main.lvAudioDetails->topLevelItemCount(), 0);
+    EXPECT_EQ(ProjectFolder, project.path());
+    EXPECT_EQ(main.txbAudio->text(), "take1.wav");
+    EXPECT_EQ(table(), kIntroTable);
+    EXPECT_FALSE(loadStarted());
+}
+
+TEST_F(ImportTest, AFolderWithABackupOrRawFolderIsRefusedAndNothingChanges)
+{
+    for (const char* sub : {"BU_Source_Files", "Raw_Files"}) {
+        frmMain& main = load();
+        QTemporaryDir used;
+        ASSERT_TRUE(QDir(used.path()).mkdir(QString::fromLatin1(sub)));
+        ASSERT_TRUE(QFile::copy(fixture("script.xlsx"), used.filePath("script.xlsx")));
+        ProjectFolder = QStringLiteral("/earlier/project");
+        state.RecordingFileName = QStringLiteral("earlier.wav");
+
+        boxes->answerOpenFile(used.filePath("take2.wav")).answerMessage(ui::Answer::Ok);
+        main.mnuLoadFiles_Click();
+        EXPECT_EQ(lastMessage(), "The Project folder cannot contain a 'BU_Source_Files' or a 'Raw_Files' folder. "
+                                 "Rename or move outside of the Project folder before proceeding.");
+        EXPECT_EQ(boxes->boxes().back().title, "Cadenzo");
+        EXPECT_EQ(ProjectFolder, "/earlier/project");
+        EXPECT_EQ(state.RecordingFileName, "earlier.wav");
+        EXPECT_EQ(state.ScriptRowCount, 0);
+        EXPECT_FALSE(loadStarted());
+        boxes->clear();
+    }
+}
+
+TEST_F(ImportTest, NoScriptInTheFolderIsAMessageAndNothingIsLoaded)
+{
+    frmMain& main = load();
+    state.ScriptFileName = QStringLiteral("earlier.xlsx");
+    state.ScriptRowCount = 2;
+    for (int word = 0; word < 2; ++word) {
+        main.SelectOption(main.OpScriptFormat[size_t(word)]);
+        loadWorkingFiles(main, 1);
+        EXPECT_EQ(lastMessage(), (word == 0 ? QStringLiteral("No Word file in Project folder.")
+                                            : QStringLiteral("No Excel file in Project folder."))
+                                     + kFix);
+        EXPECT_EQ(state.ScriptFileName, "");
+        EXPECT_EQ(state.ScriptRowCount, 2);
+        EXPECT_TRUE(main.frLoadFiles->isHidden());
+        EXPECT_FALSE(loadStarted());
+    }
+}
+
+TEST_F(ImportTest, ThePickerListsTheSheetsAndReadsTheChosenOne)
+{
+    frmMain& main = load();
+    copy("script.xlsx");
+    main.chPromptSheet->setChecked(true);
+    main.chIgnoreFirstRow->setChecked(false); // Main has no header
+    QStringList listed;
+    QString selected;
+    bool shownWithPanel = false;
+    whenPickerShows([&](frmSelectImportSheet& picker) {
+        for (int i = 0; i < picker.cbxSheetNames->count(); ++i)
+            listed << picker.cbxSheetNames->itemText(i);
+        selected = picker.cbxSheetNames->currentText();
+        shownWithPanel = main.frLoadFiles->isVisible();
+        EXPECT_EQ(picker.windowTitle(), "Select Worksheet to Import");
+        main.mnuLoadFiles_Click(); // a second command while the import runs opens no dialog
+        picker.cbxSheetNames->setCurrentIndex(1);
+        picker.cbSelectSheet->click();
+    });
+    loadWorkingFiles(main);
+
+    EXPECT_EQ(listed, (QStringList{"Intro", "Main"}));
+    EXPECT_EQ(selected, "Intro");
+    EXPECT_TRUE(shownWithPanel);
+    EXPECT_EQ(SelectedSheetName, "Main");
+    EXPECT_EQ(table(), (QStringList{"ACME_1000|First prompt|2", "ACME_1005|Second prompt|2", "ACME_1010|Third prompt|2"}));
+    EXPECT_TRUE(loadStarted());
+
+    // Without the prompt the first sheet is read, whatever was chosen before.
+    main.chPromptSheet->setChecked(false);
+    main.chIgnoreFirstRow->setChecked(true);
+    loadWorkingFiles(main);
+    EXPECT_EQ(table(), kIntroTable);
+}
+
+TEST_F(ImportTest, ClosingThePickerEndsTheImportCleanly)
+{
+    frmMain& main = load();
+    copy("script.xlsx");
+    main.chPromptSheet->setChecked(true);
+    whenPickerShows([](frmSelectImportSheet& picker) { picker.reject(); });
+    loadWorkingFiles(main);
+
+    EXPECT_EQ(state.ScriptRowCount, 0);
+    EXPECT_EQ(SelectedSheetName, "");
+    EXPECT_TRUE(main.frLoadFiles->isHidden());
+    EXPECT_FALSE(loadStarted());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(ImportTest, WordScriptFillsTheTable)
+{
+    frmMain& main = load();
+    copy("script.docx");
+    copy("script.xlsx");
+    main.SelectOption(main.OpScriptFormat[0]);
+    main.SelectOption(main.opAutoNaming[1]); // not consulted: a two-column table names its rows
+    loadWorkingFiles(main);
+
+    EXPECT_EQ(state.ScriptFileName, "script.docx");
+    const QStringList rows = table();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows.mid(0, 3), (QStringList{"Intro_01|Welcome to the course|4",
+                                           "Two_Paragraphs|First paragraph\rSecond paragraph|3", "Empty||1"}));
+    EXPECT_TRUE(rows[3].startsWith("Runs|"));
+    EXPECT_EQ(main.lbImporting->text(), "Importing Word row 4 of 4");
+    EXPECT_EQ(main.pbLoadingScript->minimum(), 1);
+    EXPECT_EQ(main.pbLoadingScript->maximum(), 5);
+    EXPECT_TRUE(main.mnuProjectFolder->isEnabled());
+    EXPECT_TRUE(main.frLoadFiles->isHidden());
+    EXPECT_TRUE(loadStarted());
+}
+
+TEST_F(ImportTest, OlderFormatsComeFirstAndLeaveNothingBehind)
+{
+    if (!office::Converter::installed().available())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    frmMain& main = load();
+    QTemporaryDir temporary;
+    const office::test::ScopedTempPath conversions(temporary.path());
+    copy("script.xls");
+    copy("values.xlsx", "a.xlsx");
+    loadWorkingFiles(main);
+    EXPECT_EQ(state.ScriptFileName, "script.xls");
+    EXPECT_EQ(table(), kIntroTable);
+
+    copy("script.doc");
+    copy("values.xlsx", "a.docx");
+    main.SelectOption(main.OpScriptFormat[0]);
+    loadWorkingFiles(main);
+    EXPECT_EQ(state.ScriptFileName, "script.doc");
+    EXPECT_EQ(table().value(0), "Intro_01|Welcome to the course|4");
+
+    EXPECT_TRUE(office::test::folderIsEmpty(temporary.path()));
+    EXPECT_FALSE(office::test::processEnvironmentMentions(QFile::encodeName(temporary.path())));
+}
+
+TEST_F(ImportTest, ScriptsThatCannotBeUsedAreRefusedBeforeAnythingIsStored)
+{
+    const auto rows = [](int n, const QByteArray& name) {
+        QByteArray xml;
+        for (int r = 1; r <= n; ++r) {
+            const QByteArray at = QByteArray::number(r);
+            xml += "<row r=\"" + at + "\"><c r=\"A" + at + "\" t=\"inlineStr\"><is><t>" + (r == 3 ? name : "Name_" + at)
+                + "</t></is></c><c r=\"B" + at + "\" t=\"inlineStr\"><is><t>Text</t></is></c></row>";
+        }
+        return office::test::sheetXml(xml);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path)> write;
+        QString message;
+    };
+    const std::vector<Case> cases{
+        {"501 rows", [&](const QString& path) { office::test::writeZip(path, office::test::workbookParts(rows(502, "Name_3"))); },
+         "The script of the sheet \"Sheet1\" in script.xlsx has more than 500 rows from row 2 on; Cadenzo imports at most "
+         "500 rows." + kFix},
+        {"a name with a folder", [&](const QString& path) { office::test::writeZip(path, office::test::workbookParts(rows(4, "../Name"))); },
+         "The file name of row 3 of the sheet \"Sheet1\" in script.xlsx cannot be used: the name contains \"/\"." + kFix},
+        {"a name twice", [&](const QString& path) { office::test::writeZip(path, office::test::workbookParts(rows(4, "Name_2"))); },
+         "Rows 2 and 3 of the sheet \"Sheet1\" in script.xlsx have the same file name \"Name_2\"; each row needs a name of "
+         "its own." + kFix},
+        {"not a zip", [](const QString& path) { QFile file(path); file.open(QIODevice::WriteOnly); file.write("plain text"); },
+         "Cannot read the file \"%1\": it is not a spreadsheet (.xlsx or .xls)." + kFix},
+        {"a million rows", [](const QString& path) {
+             office::test::writeGeneratedWorkbook(path, 1000000, [](qint64 n) {
+                 const QByteArray at = QByteArray::number(n);
+                 return "<row r=\"" + at + "\"><c r=\"A" + at + "\"><v>" + at + "</v></c></row>";
+             });
+         },
+         "The script of the sheet \"Sheet1\" in script.xlsx has more than 500 rows from row 2 on; Cadenzo imports at most "
+         "500 rows." + kFix},
+    };
+    frmMain& main = load();
+    state.ScriptRowCount = 1;
+    state.ScriptTable[1].FileName = QStringLiteral("kept");
+    for (const Case& c : cases) {
+        const QString path = project.filePath("script.xlsx");
+        QFile::remove(path);
+        c.write(path);
+        loadWorkingFiles(main, 1);
+        EXPECT_EQ(lastMessage(), c.message.contains("%1") ? c.message.arg(path) : c.message) << c.what;
+        EXPECT_EQ(table(), QStringList{"kept||"}) << c.what;
+        EXPECT_TRUE(main.frLoadFiles->isHidden()) << c.what;
+        EXPECT_FALSE(loadStarted()) << c.what;
+        EXPECT_EQ(exitCodes.size(), 0u) << c.what;
+    }
+}
+
+TEST_F(ImportTest, ADocWithoutLibreOfficeSaysHowToProceed)
+{
+    frmMain& main = load();
+    copy("script.doc");
+    main.SelectOption(main.OpScriptFormat[0]);
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir nowhere;
+    qputenv("PATH", QFile::encodeName(nowhere.path()));
+    loadWorkingFiles(main, 1);
+    qputenv("PATH", path);
+    EXPECT_TRUE(lastMessage().contains("can be read only with LibreOffice (install the package")) << lastMessage().toStdString();
+    EXPECT_TRUE(lastMessage().endsWith(kFix));
+    EXPECT_FALSE(loadStarted());
+}
+
+TEST(BackgroundWork, TheWindowKeepsPaintingWhileTheWorkRuns)
+{
+    std::atomic<bool> timerRan = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] { timerRan = true; });
+    timer.start(5);
+    // The work waits until the timer has run on this thread: it would time out if the thread froze.
+    const bool seen = workbench::WhileWindowPaints([&] {
+        for (int i = 0; i < 500 && !timerRan; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return bool(timerRan);
+    });
+    EXPECT_TRUE(seen);
+    EXPECT_THROW(workbench::WhileWindowPaints([]() -> int { throw std::runtime_error("failed"); }), std::runtime_error);
+}
