@@ -83,6 +83,7 @@ frmMain::frmMain(MainWindowState& windowState, QWidget* parent) : QWidget(parent
     connectPlayback();
     connectEditing();
     createExportParts();
+    connectRenameWizard();
 }
 
 frmMain::~frmMain() = default;

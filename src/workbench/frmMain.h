@@ -11,6 +11,7 @@
 //   frmMain_chain.cpp        the load chain: load, analysis, lead and tail pauses
 //   frmMain_detection.cpp    pause detection and the Silences rows
 //   frmMain_segments.cpp     the segment table and row playback
+//   frmMain_rename.cpp       the rename wizard's hand-over
 //   frmMain_import.cpp       Load Working Files, the loading panel and the script imports
 //   frmMain_playback.cpp     the transport buttons, the playback events and the position timer
 //   frmMain_editing.cpp      the selection, the edits, undo, zoom and the vertical scale
@@ -49,6 +50,7 @@ class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class BatchWindowHost;
+class RenameWizardHost;
 
 namespace sound {
 class SoundEditor;
@@ -152,6 +154,12 @@ public:
     void ReturnFromBatch();
     // What the batch window is given to reach this window.
     BatchWindowHost& BatchHost();
+
+    // ---- The rename wizard's hand-over (frmMain_rename.cpp)
+    void mnuDuvuzaZirard_Click();
+    // The wizard has closed: this window shows itself again, as it was.
+    void ReturnFromRenameWizard();
+    RenameWizardHost& RenameHost();
 
     // ---- The sound editor
     sound::SoundEditor* EDT;
@@ -438,6 +446,8 @@ private:
     int exportChannels() const;
     workbench::ExportRun exportRun_;
     std::shared_ptr<BatchWindowHost> batchHost_; // shared: the type is complete only in frmMain_batch.cpp
+    void connectRenameWizard();
+    std::shared_ptr<RenameWizardHost> renameHost_; // shared: the type is complete only in frmMain_rename.cpp
 };
 
 // The main window of the run, created and loaded on first use.
