@@ -314,4 +314,6 @@ private:
     BatchWindowHost& host_;
     bool closed_ = false;
     bool running_ = false;
+    // After a run Process stays disabled, also after a Browse: a further run needs a new opening.
+    bool ranHere_ = false;
 };

@@ -33,6 +33,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -188,7 +189,7 @@ bool frmBatchProcessor::CheckLevelBoxes()
     }
     SetBackColor(txbSilencePerc, WindowBackground());
     const auto level = basic::TextAsNumber(txbNormPerc->text());
-    if (!level || *level > 1e6) {
+    if (!level || !std::isfinite(static_cast<float>(*level))) {
         ui::MessageBox(QStringLiteral("The Normalization Maximum \"%1\" % is not a number.").arg(txbNormPerc->text()));
         SetBackColor(txbNormPerc, Red);
         return false;
@@ -513,6 +514,7 @@ void frmBatchProcessor::EndRun()
     pbConversion->hide();
     RestoreOwnName();
     running_ = false;
+    ranHere_ = true;
 
     // Red when a file was left unprocessed or needs the user's attention.
     const QColor& colour = state_.RunProblems.isEmpty() ? Green : Red;

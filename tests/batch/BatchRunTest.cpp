@@ -190,6 +190,13 @@ TEST_F(BatchRunTest, OneFileGoesStraightToTheEndCaptionAndCloseWaitsForTheRun)
     EXPECT_TRUE(EventLoopUntil([&] { return !w.cbProcess->isVisibleTo(&w); }));
     EXPECT_EQ(w.lbConversion->text(), "1 Files Have Been Processed!");
     EXPECT_TRUE(QFile::exists(project("only.wav")));
+
+    // Browse after a run shows Process again, but a further run needs a new opening.
+    const QString other = makeFolder("other", {"next.wav"});
+    boxes->answerOpenFile(other + "/next.wav");
+    w.cbBrowse_Click();
+    EXPECT_TRUE(w.cbProcess->isVisibleTo(&w));
+    EXPECT_FALSE(w.cbProcess->isEnabled());
 }
 
 // One run per row over one take, with the output at the take's own format so that lengths,
