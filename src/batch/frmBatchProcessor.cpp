@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace {
 
@@ -140,6 +141,11 @@ frmBatchProcessor::frmBatchProcessor(BatchState& state, BatchWindowHost& host, Q
     setFont(small);
 
     EDTX = new sound::SoundEditor(this);
+    for (QTimer** timer : {&EDTXTimerSoundLoadingDone, &TimerEDTXSoundEditDone, &EDTXTimerSoundExportDone}) {
+        *timer = new QTimer(this);
+        (*timer)->setSingleShot(true);
+        (*timer)->setInterval(100);
+    }
 
     BuildDirectoriesFrame();
     BuildSilenceFrame();
@@ -163,7 +169,12 @@ frmBatchProcessor::frmBatchProcessor(BatchState& state, BatchWindowHost& host, Q
     loadedWindow = this;
 }
 
-frmBatchProcessor::~frmBatchProcessor() = default;
+frmBatchProcessor::~frmBatchProcessor()
+{
+    // A window destroyed during a run (the program ends) leaves no file under its temporary name.
+    if (running_)
+        RestoreOwnName();
+}
 
 void frmBatchProcessor::BuildDirectoriesFrame()
 {
@@ -329,6 +340,17 @@ void frmBatchProcessor::ConnectHandlers()
 {
     connect(cbBrowse, &QPushButton::clicked, this, [this] { cbBrowse_Click(); });
     connect(cbClose, &QPushButton::clicked, this, [this] { cbClose_Click(); });
+    connect(cbProcess, &QPushButton::clicked, this, [this] { cbProcess_Click(); });
+
+    connect(EDTX, &sound::SoundEditor::SoundLoadingDone, this, [this](int result) { EDTX_SoundLoadingDone(result); });
+    connect(EDTX, &sound::SoundEditor::AudibleRangeDetected, this,
+            [this](int first, int last) { EDTX_AudibleRangeDetected(first, last); });
+    connect(EDTX, &sound::SoundEditor::SoundEditDone, this,
+            [this](int operation, int result) { EDTX_SoundEditDone(operation, result); });
+    connect(EDTX, &sound::SoundEditor::SoundExportDone, this, [this](int result) { EDTX_SoundExportDone(result); });
+    connect(EDTXTimerSoundLoadingDone, &QTimer::timeout, this, [this] { EDTXTimerSoundLoadingDone_Timer(); });
+    connect(TimerEDTXSoundEditDone, &QTimer::timeout, this, [this] { TimerEDTXSoundEditDone_Timer(); });
+    connect(EDTXTimerSoundExportDone, &QTimer::timeout, this, [this] { EDTXTimerSoundExportDone_Timer(); });
 
     // The change handlers run for the program's changes as for the user's.
     connect(txbSilencedB, &QLineEdit::textChanged, this, [this] { txbSilencedB_Change(); });

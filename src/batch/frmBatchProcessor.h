@@ -1,7 +1,11 @@
 // The batch window: it lists the audio files of the project folder for a run, keeps the run's step
-// parameters and output format (with the live dB/percent conversions of the two levels) and stores
-// them in settings rows 12 to 14. It acts on the main window only through BatchWindowHost.
+// parameters and output format (with the live dB/percent conversions of the two levels), stores
+// them in settings rows 12 to 14, and runs the batch: every listed file is parked in "Raw_Files",
+// edited in the window's own sound editor and written back into the project folder. It acts on the
+// main window only through BatchWindowHost.
 #pragma once
+
+#include "batch/StepChain.h"
 
 #include <QSizeF>
 #include <QString>
@@ -22,6 +26,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QTimer;
 
 namespace sound {
 class SoundEditor;
@@ -64,6 +69,17 @@ struct BatchState {
     qint32 vlEndSilenceTarget = 0;
     qint32 vlSilenceAdjustment = 0;
     qint32 nResult = 0;
+
+    // What the run checks beyond the steps: the results of the last load, edit and export events,
+    // whether the file in work carries its "ZZ_TEMP_" name and whether it failed, how many files
+    // were written, and what the user is told at the end.
+    int LoadResult = 0;
+    int EditResult = 0;
+    int ExportResult = 0;
+    bool TempNameInUse = false;
+    bool FileFailed = false;
+    int FilesProcessed = 0;
+    QStringList RunProblems;
 };
 
 // The batch window's state for the program run.
@@ -134,6 +150,33 @@ public:
     void ACM_Codecs();
     void UpdateCodecFormatsCombo(int codec);
     void cbxCodecs_Click();
+
+    // The run: Process, the load of each file, the sequencer after each completed step, the end of
+    // each file and of the run. The load, edit and export events only start their one-shot
+    // timer; the timer handlers go on.
+    void cbProcess_Click();
+    void EDTX_Load_File();
+    void EDTX_SoundLoadingDone(int result);
+    void EDTXTimerSoundLoadingDone_Timer();
+    void EDTX_AudibleRangeDetected(int first, int last);
+    void EDTX_SoundEditDone(int operation, int result);
+    void TimerEDTXSoundEditDone_Timer();
+    void EDTX_SoundExportDone(int result);
+    void EDTXTimerSoundExportDone_Timer();
+    void Wait_Forced_Delay();
+
+    // The edit steps and the export of the file in work.
+    void Cut_File_Start();
+    void Cut_File_End();
+    void Set_Silence_End();
+    void Set_Silence_Start();
+    void Remove_Silence_End();
+    void Add_Silence_End();
+    void Remove_Silence_Start();
+    void Add_Silence_Start();
+    void Hiss_Filter();
+    void EDTX_Normalize();
+    void EDTX_Export_File();
 
     // Settings rows 12 to 14: read into the controls, written from them.
     void Save_LoadProcessor_Data();
@@ -213,6 +256,11 @@ public:
 
     sound::SoundEditor* EDTX = nullptr;
 
+    // The run's one-shot timers (100 ms).
+    QTimer* EDTXTimerSoundLoadingDone = nullptr;
+    QTimer* TimerEDTXSoundEditDone = nullptr;
+    QTimer* EDTXTimerSoundExportDone = nullptr;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -234,6 +282,27 @@ private:
     void ReleaseCreatedRawFolder();
     void AfterClose();
 
+    // The run's helpers.
+    bool CheckLengthBoxes();
+    bool CheckLevelBoxes();
+    void SetRunControls(bool running);
+    bool MoveFilesIntoRawFolder();
+    void AppendDebug(const QString& line);
+    batch::StepTicks Ticks() const;
+    void StartStep(batch::Step step);
+    void GoOnAfterCuts();
+    void GoOnAfterSilences();
+    // A silence step that needs no edit goes on as after a completed edit of that step.
+    void ContinueWithoutEdit();
+    int SelectedFrequency() const;
+    QString TempPathOfFile() const;
+    // Gives the file in work its own name back; false (with a problem noted) when that fails.
+    bool RestoreOwnName();
+    // The file in work is not written: the reason is noted for the end of the run and the run goes
+    // on with the next file.
+    void SkipFile(const QString& reason);
+    void EndRun();
+
     // Selecting an option or a list entry runs its handler, also when it was selected already.
     static void SelectOption(QRadioButton* option, const std::function<void()>& handler);
     void SelectEntry(QComboBox* list, const QString& text);
@@ -244,4 +313,7 @@ private:
     BatchState& state_;
     BatchWindowHost& host_;
     bool closed_ = false;
+    bool running_ = false;
+    // After a run Process stays disabled, also after a Browse: a further run needs a new opening.
+    bool ranHere_ = false;
 };

@@ -228,7 +228,7 @@ void frmBatchProcessor::ShowReady(int count)
     pbConversion->setValue(0);
 
     cbProcess->show();
-    cbProcess->setEnabled(true);
+    cbProcess->setEnabled(!ranHere_);
 }
 
 void frmBatchProcessor::ForgetList()

@@ -1,5 +1,7 @@
 // The batch window's output frame: which option frames each format shows, the list of constant bit
-// rates for the chosen sample rate, and the lists of codecs and codec formats.
+// rates for the chosen sample rate, the lists of codecs and codec formats, and the export of the
+// file in work in the chosen format.
+#include "batch/OptionGroup.h"
 #include "batch/OutputOptions.h"
 #include "batch/frmBatchProcessor.h"
 
@@ -8,6 +10,7 @@
 #include "shell/ErrorTrap.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -17,6 +20,64 @@ namespace {
 constexpr const char* kForm = "frmBatchProcessor";
 
 }  // namespace
+
+void frmBatchProcessor::EDTX_Export_File()
+{
+    ErrorTrap trap(kForm, "EDTX_Export_File");
+    trap.run([&] {
+        trap.line(10);
+        AppendDebug(QStringLiteral("Enter Export"));
+
+        trap.line(20);
+        state_.vlFrequency = SelectedFrequency();
+        state_.vlChannels = batch::ChannelValues[std::size_t(batch::SelectedIndex(opChannel))];
+
+        trap.line(30);
+        const int format = batch::SelectedIndex(opFormat);
+        const QString name = state_.FileList.at(state_.FileIndex);
+        state_.OutputPath = batch::OutputFilePath(ProjectFolder, name, format);
+
+        trap.line(40);
+        sound::ExportSettings& settings = EDTX->ExportSettings();
+        settings.OutputFormat = batch::OutputFormatCodes[std::size_t(format)];
+        const std::size_t rate = std::size_t(batch::SelectedIndex(opRate));
+        switch (format) {
+        case batch::Mp3FormatIndex:
+            settings.MP3Settings().EncodeMode = 1;
+            // Process has checked the entry against the rates at this sample rate.
+            settings.MP3Settings().CBRBitrate = batch::BitRateOfEntry(cbxOutputCBR->currentText()).value_or(0);
+            break;
+        case batch::CodecFormatIndex:
+            state_.vlFrequency = 0;
+            state_.vlChannels = 0;
+            settings.ACMSettings().CodecMode = 0;
+            settings.ACMSettings().CodecIndex = cbxCodecs->currentIndex();
+            settings.ACMSettings().FormatIndex = cbxCodecFormats->currentIndex();
+            break;
+        case batch::AiffFormatIndex:
+            settings.AIFFSettings().SampleFormat = batch::AiffSampleFormats[rate];
+            break;
+        default:
+            settings.WAVSettings().SampleFormat = batch::WavSampleFormats[rate];
+            break;
+        }
+
+        trap.line(50);
+        // A file of that name that is not this run's own (it was not listed, or an earlier file of
+        // the run gave the same name) is never replaced.
+        if (QFileInfo::exists(state_.OutputPath)) {
+            SkipFile(QStringLiteral("%1 already exists and was left as it is; %2 was not processed.")
+                         .arg(state_.OutputPath, state_.CurrentPath));
+            return;
+        }
+
+        trap.line(60);
+        state_.nResult = EDTX->ExportSound(state_.vlFrequency, state_.vlChannels, 0, 0, -1, state_.OutputPath);
+
+        trap.line(70);
+        AppendDebug(QStringLiteral("Exit Export"));
+    });
+}
 
 void frmBatchProcessor::opFormat_Click(int Index)
 {

@@ -3,6 +3,7 @@
 // a run starts. Only the dB forms of the levels are stored; the percent boxes and the threshold
 // follow through the level boxes' change handlers.
 #include "batch/BatchSettings.h"
+#include "batch/OptionGroup.h"
 #include "batch/frmBatchProcessor.h"
 
 #include "platform/basic/Numbers.h"
@@ -63,15 +64,6 @@ void CloseRow()
     AdminRecordset().Close();
     AdminConnection().Close();
     ReleaseAdminObjects();
-}
-
-template <std::size_t N>
-int SelectedIndex(const std::array<QRadioButton*, N>& group)
-{
-    for (std::size_t i = 0; i < N; ++i)
-        if (group[i]->isChecked())
-            return int(i);
-    return 0;
 }
 
 }  // namespace
@@ -184,10 +176,10 @@ void frmBatchProcessor::Save_BatchProcessor_Data()
         trap.line(40);
         batch::OutputRow output;
         output.convert = chConvert->isChecked() ? 1 : 0;
-        output.format = SelectedIndex(opFormat);
-        output.frequency = SelectedIndex(opFrequency);
-        output.rate = SelectedIndex(opRate);
-        output.channel = SelectedIndex(opChannel);
+        output.format = batch::SelectedIndex(opFormat);
+        output.frequency = batch::SelectedIndex(opFrequency);
+        output.rate = batch::SelectedIndex(opRate);
+        output.channel = batch::SelectedIndex(opChannel);
         output.bitRate = cbxOutputCBR->currentText();
         output.codec = cbxCodecs->currentText();
         output.codecFormat = cbxCodecFormats->currentText();

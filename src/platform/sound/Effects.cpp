@@ -1,5 +1,6 @@
 #include "platform/sound/Effects.h"
 
+#include "platform/sound/HissFilter.h"
 #include "platform/sound/Positions.h"
 #include "platform/sound/SoundEditor.h"
 
@@ -39,6 +40,21 @@ int Effects::Normalize(int begin, int end, float level, float leftPercent, float
         if (std::fabs(gain - 1.0) < 1e-7)
             return err::None;
         head.replace(head.sound.withGain(r.begin, r.end, static_cast<float>(gain)));
+        return err::None;
+    });
+}
+
+int Effects::HissFilter(int begin, int end)
+{
+    return m_editor.submitEdit(op::HissFilter, [=](SoundEditor::Head& head, const std::function<bool(int)>& progress) {
+        FrameRange r;
+        if (const int e = frameRange(head.sound, begin, end, r))
+            return e;
+        FilterResult filtered = hissFiltered(head.sound, r.begin, r.end, progress);
+        if (filtered.cancelled)
+            return err::Internal;
+        if (filtered.changed)
+            head.replace(std::move(filtered.sound));
         return err::None;
     });
 }

@@ -14,6 +14,9 @@ public:
     // Scales the range so that its highest peak reaches level percent of full scale. leftPercent
     // and rightPercent must be 100: both channels take the same gain.
     int Normalize(int begin, int end, float level, float leftPercent, float rightPercent);
+    // Takes the hiss out of the range: a low-pass above the voice band (HissFilter.h). A sound whose
+    // rate leaves no band above it stays as it is.
+    int HissFilter(int begin, int end);
 
 private:
     friend class SoundEditor;

@@ -121,6 +121,16 @@ Sequence Sequence::withGain(std::int64_t begin, std::int64_t end, float factor) 
     return rebuilt(std::move(spans));
 }
 
+Sequence Sequence::withRangeReplaced(std::int64_t begin, std::int64_t end, std::vector<Span> replacement) const
+{
+    std::vector<Span> spans;
+    appendSlice(spans, 0, begin);
+    for (auto& s : replacement)
+        pushSpan(spans, std::move(s));
+    appendSlice(spans, end, frames());
+    return rebuilt(std::move(spans));
+}
+
 void Sequence::render(std::int64_t start, std::int64_t count, float* out) const
 {
     const int ch = std::max(channels(), 1);

@@ -70,6 +70,8 @@ public:
     Sequence withSilenceInserted(std::int64_t at, std::int64_t frames) const;
     Sequence withSilence(std::int64_t begin, std::int64_t end) const;
     Sequence withGain(std::int64_t begin, std::int64_t end, float factor) const;
+    // [begin, end) replaced by the given spans (new blocks or silence).
+    Sequence withRangeReplaced(std::int64_t begin, std::int64_t end, std::vector<Span> replacement) const;
 
     // Interleaved frames [start, start + count) at channels(), full scale 1.0.
     void render(std::int64_t start, std::int64_t count, float* out) const;

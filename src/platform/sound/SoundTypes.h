@@ -32,6 +32,7 @@ inline constexpr int InsertSilence = 2;
 inline constexpr int ChangeLevel = 3;
 inline constexpr int Undo = 4;
 inline constexpr int RemoveSilence = 14;
+inline constexpr int HissFilter = 16;
 inline constexpr int Normalize = 19;
 }  // namespace op
 
