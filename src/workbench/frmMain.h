@@ -406,6 +406,7 @@ public:
     void EDT_SoundPlaybackPaused();
     void EDT_SoundPlaybackStopped();
     void EDT_SoundPlaybackDone();
+    void EDT_AudioOutputUnavailable();
     void TimerPlaybackPos_Timer();
     void mnuPlayfromListView_Click();
     QTimer* TimerPlaybackPos; // repeating, 100 ms, from the start of a playback to its end

@@ -5,6 +5,7 @@
 #include "workbench/frmMain.h"
 
 #include "platform/sound/SoundEditor.h"
+#include "shell/frmFrame.h"
 #include "workbench/PlaybackPosition.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTimer>
 
 using workbench::PlaybackPercent;
@@ -56,6 +58,16 @@ void frmMain::connectPlayback()
     connect(EDT, &SoundEditor::SoundPlaybackPaused, this, &frmMain::EDT_SoundPlaybackPaused);
     connect(EDT, &SoundEditor::SoundPlaybackStopped, this, &frmMain::EDT_SoundPlaybackStopped);
     connect(EDT, &SoundEditor::SoundPlaybackDone, this, &frmMain::EDT_SoundPlaybackDone);
+    connect(EDT, &SoundEditor::AudioOutputUnavailable, this, &frmMain::EDT_AudioOutputUnavailable);
+}
+
+// Raised once, at the first playback without an output device: the playback still runs on a
+// silent clock, so the user is told why nothing is heard, without a box in the way.
+void frmMain::EDT_AudioOutputUnavailable()
+{
+    if (frmFrame* frame = Frame())
+        frame->statusBar()->showMessage(
+            QStringLiteral("No audio output is available: playback runs silently."));
 }
 
 // No selection: the whole recording; a range: that range; a cursor: from it to the end.
