@@ -1,6 +1,6 @@
 #include "platform/sound/SoundFileWriter.h"
 
-#include "platform/sound/AtomicFile.h"
+#include "platform/files/AtomicWrite.h"
 #include "platform/sound/OutputFormats.h"
 #include "platform/sound/SoundTypes.h"
 
@@ -8,16 +8,82 @@
 #include <sndfile.h>
 #include <soxr.h>
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace sound {
 
 namespace {
+
+// The file a sink writes into: the temporary file of an atomic write, by descriptor (libsndfile
+// writes through it, the MP3 sink appends and then rewrites its first frame).
+class OutputFile {
+public:
+    explicit OutputFile(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC)) {}
+    ~OutputFile() { close(); }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    bool writeAll(const void* data, std::size_t size) { return writeFrom(-1, data, size); }
+    bool writeAt(long long offset, const void* data, std::size_t size) { return writeFrom(offset, data, size); }
+    bool close()
+    {
+        if (m_fd < 0)
+            return true;
+        const bool closed = ::close(m_fd) == 0;
+        m_fd = -1;
+        return closed;
+    }
+
+private:
+    // Writes everything, appending when offset is negative.
+    bool writeFrom(long long offset, const void* data, std::size_t size)
+    {
+        const char* p = static_cast<const char*>(data);
+        while (size > 0) {
+            const ssize_t n = offset < 0 ? ::write(m_fd, p, size) : ::pwrite(m_fd, p, size, offset);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            p += n;
+            if (offset >= 0)
+                offset += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    int m_fd;
+};
+
+// A target the user made read-only stays as it is: the rename of an atomic write would replace it
+// (even for root).
+bool isWriteProtected(const QString& path)
+{
+    const QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    struct stat st {};
+    return ::stat(target.constData(), &st) == 0 && ((st.st_mode & 0222) == 0 || ::access(target.constData(), W_OK) != 0);
+}
+
+// Ends an atomic write early; the write's result code is kept beside it.
+struct WriteAbandoned {};
 
 constexpr std::int64_t kChunkFrames = 16384;
 
@@ -140,7 +206,7 @@ private:
 
 class Mp3Sink : public Sink {
 public:
-    Mp3Sink(lame_t lame, AtomicFile& out, int channels) : m_lame(lame), m_out(out), m_channels(channels) {}
+    Mp3Sink(lame_t lame, OutputFile& out, int channels) : m_lame(lame), m_out(out), m_channels(channels) {}
     ~Mp3Sink() override { lame_close(m_lame); }
     bool write(const float* frames, std::int64_t count) override
     {
@@ -172,12 +238,12 @@ public:
 
 private:
     lame_t m_lame;
-    AtomicFile& m_out;
+    OutputFile& m_out;
     int m_channels;
     std::vector<unsigned char> m_buffer;
 };
 
-std::unique_ptr<Sink> openSink(const Target& t, AtomicFile& out)
+std::unique_ptr<Sink> openSink(const Target& t, OutputFile& out)
 {
     if (t.mp3) {
         lame_t lame = lame_init();
@@ -321,20 +387,35 @@ int writeSoundFile(const Sequence& seq, std::int64_t begin, std::int64_t end, co
         return e;
     if (path.isEmpty())
         return err::WriteFailed;
+    if (isWriteProtected(path))
+        return err::WriteFailed;
+    int result = err::None;
+    const auto abandon = [&result](int error) {
+        result = error;
+        throw WriteAbandoned{};
+    };
     try {
-        AtomicFile out(path);
-        if (!out.open())
-            return err::WriteFailed;
-        std::unique_ptr<Sink> sink = openSink(target, out);
-        if (!sink)
-            return target.mp3 ? err::UnsupportedExportFormat : err::WriteFailed;
-        if (const int e = writeFrames(seq, begin, end, target, *sink, cancelled))
-            return e;
-        sink.reset();
-        return out.commit() ? err::None : err::WriteFailed;
+        files::WriteAtomically(path, [&](const QString& temporary) {
+            OutputFile out(temporary);
+            if (!out.isOpen())
+                abandon(err::WriteFailed);
+            std::unique_ptr<Sink> sink = openSink(target, out);
+            if (!sink)
+                abandon(target.mp3 ? err::UnsupportedExportFormat : err::WriteFailed);
+            if (const int e = writeFrames(seq, begin, end, target, *sink, cancelled))
+                abandon(e);
+            sink.reset();
+            if (!out.close())
+                abandon(err::WriteFailed);
+        });
+    } catch (const WriteAbandoned&) {
+        return result;
     } catch (const std::bad_alloc&) {
         return err::OutOfMemory;
+    } catch (const std::runtime_error&) {
+        return err::WriteFailed;  // no temporary file, no sync or no rename
     }
+    return err::None;
 }
 
 }  // namespace sound

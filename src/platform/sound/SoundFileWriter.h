@@ -1,6 +1,6 @@
 // Writes a range of a sequence to a file: channel conversion (mono by averaging, stereo by
 // duplicating), resampling through soxr, WAV/AIFF and the WAV codecs through libsndfile, MP3 at a
-// constant bit rate through LAME; always through an AtomicFile.
+// constant bit rate through LAME; always through an atomic write (files::WriteAtomically).
 #pragma once
 
 #include "platform/sound/Sequence.h"
