@@ -260,6 +260,9 @@ void frmMain::EDT_SoundEditDone(int /*operation*/, int result)
     if (result == 1) {
         TimerReload->start();
     } else {
+        // The sound is as it was before the edit, so the table still fits it.
+        if (changesSinceDetection_ > 0)
+            --changesSinceDetection_;
         txbCalculating->hide();
         showFailureMessage();
     }

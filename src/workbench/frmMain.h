@@ -395,6 +395,9 @@ private:
     void finishPauseDetection();
 
     int chainStepDepth_ = 0;
+    // Edits begun since the pause detection was asked for, less those that failed: while it is
+    // above 0 the segment table's times belong to the sound as it was before an edit.
+    int changesSinceDetection_ = 0;
 
     // ==== Playback transport, selection, editing and zoom
 public:

@@ -69,6 +69,7 @@ void frmMain::createChainConnections()
     connect(EDTTimerSilencePosDetectionDone, &QTimer::timeout, this, &frmMain::EDTTimerSilencePosDetectionDone_Timer);
     connect(ProcessDelayTimer, &QTimer::timeout, this, &frmMain::finishPauseDetection);
     connect(EDT, &sound::SoundEditor::SilencePosDetectionDone, this, &frmMain::EDT_SilencePosDetectionDone);
+    connect(EDT, &sound::SoundEditor::SoundEditStarted, this, [this] { ++changesSinceDetection_; });
     connect(cbProcess, &QPushButton::clicked, this, &frmMain::cbProcess_Click);
     // A row sounds from the press of the left button on; the release may stop it (play mode 1).
     auto* watch = new ListMouseWatch(this, [this] { lvAudioDetails_MouseUp(); });

@@ -51,6 +51,8 @@ void frmMain::StartPauseDetection()
     const double percent = basic::TextToNumber(txbSilencePerc->text());
     txbSilenceThreshold->setText(QString::number(workbench::SampleThreshold(percent)));
     const qint16 threshold = basic::ToInt16(basic::TextToNumber(txbSilenceThreshold->text()));
+    // The detection runs after every edit asked for so far: the table it gives fits them all.
+    changesSinceDetection_ = 0;
     EDT->SilencePositionsDetect(threshold, *minimumPause, 0);
 }
 

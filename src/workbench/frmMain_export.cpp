@@ -111,6 +111,12 @@ void frmMain::mnuExport_Click()
         ui::MessageBox(QStringLiteral("There is nothing to export: no recording is loaded."));
         return;
     }
+    // The rows' times would cut the edited sound at the places of the sound before the edit.
+    if (changesSinceDetection_ > 0) {
+        ui::MessageBox(QStringLiteral("The recording has been edited and the segment table is being rebuilt. Export "
+                                      "the files once the new table is shown."));
+        return;
+    }
 
     if (txbNberFileNames->text() != txbNberAudioFiles->text()) {
         const ui::Answer answer = ui::MessageBox(

@@ -7,6 +7,7 @@
 #include "support/AudioFixtures.h"
 
 #include <QDir>
+#include <QGroupBox>
 #include <QFile>
 
 #include <sndfile.h>
@@ -121,6 +122,65 @@ TEST_F(ChainExportTest, WithTheAutomaticBackupALoadKeepsOneCopyAndEachEditOneMor
     EXPECT_EQ(QDir(path("BU_Source_Files")).entryList({"take_*.wav"}, QDir::Files).size(), 2)
         << "the export makes no backup";
     EXPECT_TRUE(QFile::exists(path("BU_Source_Files/take.wav")));
+    EXPECT_NE(frmBatchProcessor::Loaded(), nullptr);
+}
+
+TEST_F(ChainExportTest, AnExportAskedForBeforeTheTableIsRebuiltAfterAnEditIsRefused)
+{
+    frmMain& main = open();
+    main.chBUSource->setChecked(false);
+    writeProject();
+    ASSERT_TRUE(runChain("take.wav"));
+    ASSERT_EQ(main.txbNberAudioFiles->text(), QString::number(kRows));
+
+    // 1000 ms out of the pause before row 1: the table's times now lie 1000 ms late until the
+    // chain after the edit has rebuilt it.
+    bool edited = false;
+    QObject::connect(main.EDT, &sound::SoundEditor::SoundEditDone, [&] { edited = true; });
+    const int before = detections;
+    ASSERT_EQ(main.EDT->DeleteRange(200, 1200), 0);
+    ASSERT_TRUE(waitFor([&] { return edited; }));
+    ASSERT_EQ(main.lvAudioDetails->topLevelItemCount(), kRows) << "the table of the earlier detection";
+
+    boxes->answerMessage(ui::Answer::Ok);
+    main.mnuExport_Click();
+    EXPECT_FALSE(state.ExportStarted);
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_EQ(boxes->boxes()[0].text, "The recording has been edited and the segment table is being rebuilt. "
+                                      "Export the files once the new table is shown.");
+    EXPECT_TRUE(main.frExportFiles->isHidden());
+
+    // Once the chain has rebuilt the table, every row holds its own audio again.
+    ASSERT_TRUE(waitForDetections(before + 1));
+    main.mnuExport_Click();
+    ASSERT_TRUE(waitForExportEnd());
+    EXPECT_EQ(boxes->boxes().size(), 1u);
+    for (int row = 1; row <= kRows; ++row) {
+        const QString file = path(QStringLiteral("row%1.wav").arg(row));
+        EXPECT_EQ(fixtures::readFacts(file).frames, std::int64_t(kToneMs) * 441 / 10) << row;
+        int off = 0;
+        for (const double sample : fixtures::readSamples(file))
+            off += std::abs(std::abs(sample) - 2000 * row) > 0.01;
+        EXPECT_EQ(off, 0) << "row " << row << " holds audio of another row";
+    }
+}
+
+TEST_F(ChainExportTest, AFailedEditLeavesTheTableFitForTheExport)
+{
+    frmMain& main = open();
+    main.chBUSource->setChecked(false);
+    writeProject();
+    ASSERT_TRUE(runChain("take.wav"));
+
+    bool failed = false;
+    QObject::connect(main.EDT, &sound::SoundEditor::SoundEditDone, [&](int, int result) { failed = result != 1; });
+    boxes->answerMessage(ui::Answer::Ok);  // the failed edit's message
+    ASSERT_EQ(main.EDT->InsertSilence(0, -5), 0);
+    ASSERT_TRUE(waitFor([&] { return failed; }));
+    main.mnuExport_Click();
+    ASSERT_TRUE(waitForExportEnd());
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_TRUE(QFile::exists(path("row1.wav")));
     EXPECT_NE(frmBatchProcessor::Loaded(), nullptr);
 }
 
