@@ -11,6 +11,7 @@ packages=(
   libreoffice-writer-nogui libreoffice-calc-nogui
   libgtest-dev libgmock-dev libbenchmark-dev
   espeak-ng sox ffmpeg
+  fonts-liberation
   xvfb xauth
 )
 
