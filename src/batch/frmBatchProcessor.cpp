@@ -3,6 +3,7 @@
 #include "batch/frmBatchProcessor.h"
 
 #include "platform/sound/SoundEditor.h"
+#include "platform/ui/Captions.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WindowGeometry.h"
 #include "shell/frmFrame.h"
@@ -135,10 +136,8 @@ frmBatchProcessor::frmBatchProcessor(BatchState& state, BatchWindowHost& host, Q
     setObjectName(QStringLiteral("frmBatchProcessor"));
     setWindowTitle(QStringLiteral("Convert and Resample Recorded WAV Files"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // The fixed geometry in twips is laid out for captions at 8 points.
-    QFont small = font();
-    small.setPointSizeF(8);
-    setFont(small);
+    // The fixed geometry in twips is laid out for captions at 8 points of the design font.
+    setFont(ui::DesignFont(8));
 
     EDTX = new sound::SoundEditor(this);
     for (QTimer** timer : {&EDTXTimerSoundLoadingDone, &TimerEDTXSoundEditDone, &EDTXTimerSoundExportDone}) {
@@ -166,6 +165,7 @@ frmBatchProcessor::frmBatchProcessor(BatchState& state, BatchWindowHost& host, Q
     txbDebug->hide();
 
     ConnectHandlers();
+    ui::FitCaptions(this);
     loadedWindow = this;
 }
 

@@ -2,6 +2,7 @@
 // their handlers; showing the window, its opening and its closing.
 #include "rename/frmDuvuzaZir.h"
 
+#include "platform/ui/Captions.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WindowGeometry.h"
 #include "rename/SortedListBox.h"
@@ -39,12 +40,7 @@ W* Named(W* widget, const char* name)
 
 QFont DesignFont()
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans Narrow"),
-                      QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    return font;
+    return ui::DesignFont(8.25);
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, double left, double top, double width,
@@ -76,7 +72,8 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& captio
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, double left, double top,
                         double width, double height = 495)
 {
-    auto* button = Named(new QPushButton(caption, parent), name);
+    // The narrow buttons carry captions of two lines.
+    auto* button = Named(new ui::WrappingButton(caption, parent), name);
     button->setAutoDefault(false);
     Place(button, left, top, width, height);
     return button;
@@ -142,6 +139,7 @@ frmDuvuzaZir::frmDuvuzaZir(RenameWizardState& state, RenameWizardHost& host, QWi
     cbRenamePerList = MakeGreyButton(this, "cbRenamePerList", QStringLiteral("  Rename  Per List"), 7200, 8840, 3075);
 
     ConnectHandlers();
+    ui::FitCaptions(this);
     loadedWindow = this;
 }
 

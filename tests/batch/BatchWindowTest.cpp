@@ -2,6 +2,7 @@
 #include "BatchWindowFixture.h"
 
 #include "shell/frmFrame.h"
+#include "support/CaptionCheck.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -32,6 +33,12 @@ QColor designColour()
 bool Offered(const QPushButton* button, const QWidget* window)
 {
     return button->isVisibleTo(window) && button->isEnabled();
+}
+
+TEST_F(BatchWindowTest, EveryCaptionShowsWhole)
+{
+    frmBatchProcessor& w = open();
+    EXPECT_EQ(test::CutCaptions(&w), QStringList());
 }
 
 TEST_F(BatchWindowTest, WithoutAProjectFolderNothingIsOffered)

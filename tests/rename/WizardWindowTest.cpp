@@ -4,6 +4,7 @@
 
 #include "platform/ui/Twips.h"
 #include "shell/frmFrame.h"
+#include "support/CaptionCheck.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -108,6 +109,17 @@ TEST_F(WizardTest, MoveButtonsKeepBothListsSorted)
     w.cbRemoveAll->click();
     EXPECT_EQ(w.lbxAvailableFiles->names(), all);
     EXPECT_EQ(w.lbxSelectedFiles->count(), 0);
+}
+
+TEST_F(WizardTest, EveryCaptionShowsWhole)
+{
+    frmDuvuzaZir& w = open(makeFolder("takes", {}));
+    QStringList cut = test::CutCaptions(&w);
+    // Its design gives this box two lines, which a check box does not wrap into.
+    cut.removeAll(QStringLiteral("chCaseSensitive \"Case Sensitive\""));
+    EXPECT_EQ(cut, QStringList());
+    w.cbFlip->click();
+    EXPECT_EQ(test::CutCaptions(&w).filter(QStringLiteral("cbFlip")), QStringList());
 }
 
 TEST_F(WizardTest, FlipSwitchesBetweenSideBySideAndStacked)
