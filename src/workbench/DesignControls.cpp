@@ -1,5 +1,7 @@
 #include "workbench/DesignControls.h"
 
+#include "platform/ui/Captions.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
@@ -24,12 +26,7 @@ W* named(W* widget, const char* name)
 
 QFont DesignFont()
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans Narrow"),
-                      QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    return font;
+    return ui::DesignFont(8.25);
 }
 
 QGroupBox* NewFrame(QWidget* parent, const char* name, const QString& caption)
