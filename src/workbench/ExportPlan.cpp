@@ -18,14 +18,7 @@ const QString kNothingExported = QStringLiteral(" Nothing has been exported.");
 // A displayed millisecond cell taken as a whole number; empty when it is not one.
 std::optional<qint32> WholeNumber(const QString& cell)
 {
-    const std::optional<double> value = basic::TextAsNumber(cell);
-    if (!value)
-        return std::nullopt;
-    try {
-        return basic::ToInt32(*value);
-    } catch (const std::runtime_error&) {
-        return std::nullopt;
-    }
+    return basic::TextAsInt32(cell);
 }
 
 QString RowLabel(int row, const QString& fileName)

@@ -25,11 +25,7 @@ std::optional<qint32> ProjectedLength(const QString& words, double wordsPerMinut
     const auto count = basic::TextAsNumber(words, locale);
     if (!count)
         return std::nullopt;
-    try {
-        return basic::ToInt32(*count * 60000.0 / wordsPerMinute);
-    } catch (const std::runtime_error&) {
-        return std::nullopt;
-    }
+    return basic::TryToInt32(*count * 60000.0 / wordsPerMinute);
 }
 
 QString VarianceText(double percent)

@@ -29,14 +29,7 @@ qint32 SampleThreshold(double percent)
 
 std::optional<qint32> ReadMinimumPause(const QString& text, const QLocale& locale)
 {
-    const auto value = basic::TextAsNumber(text, locale);
-    if (!value)
-        return std::nullopt;
-    try {
-        return basic::ToInt32(*value);
-    } catch (const std::runtime_error&) {
-        return std::nullopt;
-    }
+    return basic::TextAsInt32(text, locale);
 }
 
 }  // namespace workbench

@@ -151,14 +151,7 @@ void frmMain::mnuExport_Click()
 // the text is not one.
 int frmMain::exportChannels() const
 {
-    const std::optional<double> value = basic::TextAsNumber(cbxChannels->currentText());
-    if (!value)
-        return -1;
-    try {
-        return basic::ToInt32(*value);
-    } catch (const std::runtime_error&) {
-        return -1;
-    }
+    return basic::TextAsInt32(cbxChannels->currentText()).value_or(-1);
 }
 
 void frmMain::ExportSegmentFile(int row)

@@ -112,6 +112,21 @@ qint16 ToInt16(double value) { return ToInteger<qint16>(value); }
 
 qint32 ToInt32(double value) { return ToInteger<qint32>(value); }
 
+std::optional<qint32> TryToInt32(double value)
+{
+    try {
+        return ToInt32(value);
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<qint32> TextAsInt32(const QString& text, const QLocale& locale)
+{
+    const std::optional<double> value = TextAsNumber(text, locale);
+    return value ? TryToInt32(*value) : std::nullopt;
+}
+
 QString FormatDecimal(double value)
 {
     if (!std::isfinite(value))

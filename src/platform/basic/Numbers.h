@@ -29,6 +29,12 @@ double TextToNumber(const QString& text, const QLocale& locale = QLocale());
 qint16 ToInt16(double value);
 qint32 ToInt32(double value);
 
+// ToInt32 that gives empty instead of throwing.
+std::optional<qint32> TryToInt32(double value);
+// A text taken as a number in the locale and then to the nearest 32-bit integer (halves to even);
+// empty when it is not a number or does not fit.
+std::optional<qint32> TextAsInt32(const QString& text, const QLocale& locale = QLocale());
+
 // A number in decimal notation with a period as decimal separator and no group separators, up to
 // 15 significant digits, whole numbers without a decimal part ("1001", "-0.5", "0.000125",
 // "123456789012345"). Never uses an exponent. Throws std::runtime_error("Overflow") for infinity

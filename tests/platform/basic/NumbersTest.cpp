@@ -68,6 +68,19 @@ TEST(ToInteger, RoundsHalvesToEvenAndThrowsOverflowOutOfRange)
     EXPECT_THROW(ToInt32(std::nan("")), std::runtime_error);
 }
 
+TEST(TextAsInt32, IsEmptyForWhatIsNoNumberOrDoesNotFit)
+{
+    const QLocale english(QLocale::English);
+    EXPECT_EQ(TextAsInt32(QStringLiteral("1500"), english), 1500);
+    EXPECT_EQ(TextAsInt32(QStringLiteral(" 250.5 "), english), 250);
+    EXPECT_EQ(TextAsInt32(QStringLiteral("251.5"), english), 252);
+    EXPECT_EQ(TextAsInt32(QStringLiteral("1500ms"), english), std::nullopt);
+    EXPECT_EQ(TextAsInt32(QStringLiteral("3000000000"), english), std::nullopt);
+    EXPECT_EQ(TextAsInt32(QString(), english), std::nullopt);
+    EXPECT_EQ(TryToInt32(-2147483648.5), -2147483647 - 1);
+    EXPECT_EQ(TryToInt32(2147483647.5), std::nullopt);
+}
+
 TEST(FormatDecimal, WritesPeriodDecimalsWithoutGroupsOrExponent)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
