@@ -70,34 +70,44 @@ QString FormatNormLevel(double value, const QLocale& locale)
     return FormatOneDecimal(value, locale, false);
 }
 
-std::optional<QString> SilencePercentText(const QString& dBText, const QLocale& locale)
+namespace {
+
+// A dB text, taken as a number in the locale, as the percent of its pair.
+std::optional<QString> PercentOfDbText(const QString& dBText, const QLocale& locale, bool grouping)
 {
     const auto dB = basic::TextAsNumber(dBText, locale);
-    if (!dB)
-        return std::nullopt;
-    const auto percent = DbToPercent(*dB);
+    const auto percent = dB ? DbToPercent(*dB) : std::nullopt;
     if (!percent)
         return std::nullopt;
-    return FormatSilenceLevel(*percent, locale);
+    return FormatOneDecimal(*percent, locale, grouping);
+}
+
+// A percent text, read by its leading number, as the dB of its pair.
+std::optional<QString> DbOfPercentText(const QString& percentText, const QLocale& locale, bool grouping)
+{
+    const auto percent = Leading(percentText);
+    const auto dB = percent ? PercentToDb(*percent) : std::nullopt;
+    if (!dB)
+        return std::nullopt;
+    return FormatOneDecimal(*dB, locale, grouping);
+}
+
+}  // namespace
+
+std::optional<QString> SilencePercentText(const QString& dBText, const QLocale& locale)
+{
+    return PercentOfDbText(dBText, locale, true);
 }
 
 std::optional<QString> SilenceDbText(const QString& percentText, const QLocale& locale)
 {
-    const auto percent = Leading(percentText);
-    if (!percent)
-        return std::nullopt;
-    const auto dB = PercentToDb(*percent);
-    if (!dB)
-        return std::nullopt;
-    return FormatSilenceLevel(*dB, locale);
+    return DbOfPercentText(percentText, locale, true);
 }
 
 std::optional<QString> SilenceThresholdText(const QString& percentText, const QLocale& locale)
 {
     const auto percent = basic::TextAsNumber(percentText, locale);
-    if (!percent)
-        return std::nullopt;
-    const auto threshold = ThresholdFromPercentValue(*percent);
+    const auto threshold = percent ? ThresholdFromPercentValue(*percent) : std::nullopt;
     if (!threshold)
         return std::nullopt;
     return QString::number(*threshold);
@@ -105,24 +115,12 @@ std::optional<QString> SilenceThresholdText(const QString& percentText, const QL
 
 std::optional<QString> NormPercentText(const QString& dBText, const QLocale& locale)
 {
-    const auto dB = basic::TextAsNumber(dBText, locale);
-    if (!dB)
-        return std::nullopt;
-    const auto percent = DbToPercent(*dB);
-    if (!percent)
-        return std::nullopt;
-    return FormatNormLevel(*percent, locale);
+    return PercentOfDbText(dBText, locale, false);
 }
 
 std::optional<QString> NormDbText(const QString& percentText, const QLocale& locale)
 {
-    const auto percent = Leading(percentText);
-    if (!percent)
-        return std::nullopt;
-    const auto dB = PercentToDb(*percent);
-    if (!dB)
-        return std::nullopt;
-    return FormatNormLevel(*dB, locale);
+    return DbOfPercentText(percentText, locale, false);
 }
 
 QString PercentTextOnLeaving(const QString& text, const QLocale& locale)

@@ -43,28 +43,13 @@ QLabel* MakeLabel(QWidget* parent, const QString& caption, double left, double t
     return label;
 }
 
-QLineEdit* MakeTextBox(QWidget* parent, const QString& text, double left, double top, double width,
-                       double height)
+// A control with a caption (or a text box with its text) at its design place.
+template <class Control>
+Control* Make(QWidget* parent, const QString& caption, double left, double top, double width, double height)
 {
-    auto* box = new QLineEdit(text, parent);
-    Place(box, left, top, width, height);
-    return box;
-}
-
-QCheckBox* MakeCheckBox(QWidget* parent, const QString& caption, double left, double top, double width,
-                        double height)
-{
-    auto* box = new QCheckBox(caption, parent);
-    Place(box, left, top, width, height);
-    return box;
-}
-
-QGroupBox* MakeFrame(QWidget* parent, const QString& caption, double left, double top, double width,
-                     double height)
-{
-    auto* frame = new QGroupBox(caption, parent);
-    Place(frame, left, top, width, height);
-    return frame;
+    auto* control = new Control(caption, parent);
+    Place(control, left, top, width, height);
+    return control;
 }
 
 // A frame without caption and border: only a container.
@@ -74,22 +59,6 @@ QFrame* MakePlainFrame(QWidget* parent, double left, double top, double width, d
     frame->setFrameShape(QFrame::NoFrame);
     Place(frame, left, top, width, height);
     return frame;
-}
-
-QRadioButton* MakeOption(QWidget* parent, const QString& caption, double left, double top, double width,
-                         double height)
-{
-    auto* option = new QRadioButton(caption, parent);
-    Place(option, left, top, width, height);
-    return option;
-}
-
-QPushButton* MakeButton(QWidget* parent, const QString& caption, double left, double top, double width,
-                        double height)
-{
-    auto* button = new QPushButton(caption, parent);
-    Place(button, left, top, width, height);
-    return button;
 }
 
 }  // namespace
@@ -152,7 +121,7 @@ frmBatchProcessor::frmBatchProcessor(BatchState& state, BatchWindowHost& host, Q
     BuildOutputFrame();
     BuildStatusFrame();
 
-    cbClose = MakeButton(this, QStringLiteral("Close"), 10080, 7560, 2055, 495);
+    cbClose = Make<QPushButton>(this, QStringLiteral("Close"), 10080, 7560, 2055, 495);
     cbClose->setToolTip(QStringLiteral("Exit Batch Processing"));
 
     // Beyond the right edge of the window until the support access code brings it into view.
@@ -178,7 +147,7 @@ frmBatchProcessor::~frmBatchProcessor()
 
 void frmBatchProcessor::BuildDirectoriesFrame()
 {
-    frDirectories = MakeFrame(this, QString(), 240, 120, 13200, 1095);
+    frDirectories = Make<QGroupBox>(this, QString(), 240, 120, 13200, 1095);
     lbConcatenationText = MakeLabel(
         frDirectories,
         QStringLiteral("All the files located in the Project folder will be moved to the Raw_Files folder, then "
@@ -186,18 +155,18 @@ void frmBatchProcessor::BuildDirectoriesFrame()
         120, 180, 12960, 255, Qt::AlignCenter);
     Label4 = MakeLabel(frDirectories, QStringLiteral("Project Folder"), 120, 630, 1215, 255,
                        Qt::AlignRight | Qt::AlignVCenter);
-    txbProjectFolder = MakeTextBox(frDirectories, QString(), 1440, 585, 6960, 315);
+    txbProjectFolder = Make<QLineEdit>(frDirectories, QString(), 1440, 585, 6960, 315);
     txbProjectFolder->setReadOnly(true);
     Label10 = MakeLabel(frDirectories, QStringLiteral("Number of Files"), 8520, 630, 1335, 255, Qt::AlignCenter);
-    txbProjectFiles = MakeTextBox(frDirectories, QString(), 9960, 585, 855, 315);
+    txbProjectFiles = Make<QLineEdit>(frDirectories, QString(), 9960, 585, 855, 315);
     txbProjectFiles->setReadOnly(true);
     txbProjectFiles->setAlignment(Qt::AlignCenter);
-    cbBrowse = MakeButton(frDirectories, QStringLiteral("Browse"), 11040, 540, 1935, 405);
+    cbBrowse = Make<QPushButton>(frDirectories, QStringLiteral("Browse"), 11040, 540, 1935, 405);
 }
 
 void frmBatchProcessor::BuildStatusFrame()
 {
-    frStatus = MakeFrame(this, QString(), 8760, 1320, 4695, 6060);
+    frStatus = Make<QGroupBox>(this, QString(), 8760, 1320, 4695, 6060);
 
     Label15 = MakeLabel(frStatus, QStringLiteral("Selected Steps:"), 480, 360, 1935, 255);
     lbCutEnd = MakeLabel(frStatus, QStringLiteral("Cut Start and/or End of File"), 840, 720, 3615, 255);
@@ -209,7 +178,7 @@ void frmBatchProcessor::BuildStatusFrame()
         step->setEnabled(false);
 
     Label19 = MakeLabel(frStatus, QStringLiteral("Forced delay (msec) between steps "), 480, 2640, 2895, 255);
-    txbDelay = MakeTextBox(frStatus, QStringLiteral("0"), 3480, 2595, 735, 285);
+    txbDelay = Make<QLineEdit>(frStatus, QStringLiteral("0"), 3480, 2595, 735, 285);
     Label19->hide();
     txbDelay->hide();
 
@@ -228,37 +197,37 @@ void frmBatchProcessor::BuildStatusFrame()
     pbConversion->setValue(0);
     Place(pbConversion, 240, 3480, 4215, 255);
 
-    txbFileToConvert = MakeTextBox(frStatus, QString(), 240, 3960, 4215, 285);
+    txbFileToConvert = Make<QLineEdit>(frStatus, QString(), 240, 3960, 4215, 285);
     txbFileToConvert->setReadOnly(true);
 
-    cbProcess = MakeButton(frStatus, QStringLiteral("Process"), 1320, 4680, 2055, 495);
+    cbProcess = Make<QPushButton>(frStatus, QStringLiteral("Process"), 1320, 4680, 2055, 495);
     cbProcess->setToolTip(QStringLiteral("Process the Files in the Project Folder"));
 }
 
 void frmBatchProcessor::BuildSilenceFrame()
 {
-    frSilenceFunction = MakeFrame(this, QStringLiteral("Silence Specifications"), 240, 1320, 8220, 1935);
+    frSilenceFunction = Make<QGroupBox>(this, QStringLiteral("Silence Specifications"), 240, 1320, 8220, 1935);
     QWidget* f = frSilenceFunction;
 
-    chCutEnd = MakeCheckBox(f, QStringLiteral("Cut the first"), 240, 405, 1095, 255);
-    txbCutStart = MakeTextBox(f, QStringLiteral("50"), 1440, 360, 615, 285);
+    chCutEnd = Make<QCheckBox>(f, QStringLiteral("Cut the first"), 240, 405, 1095, 255);
+    txbCutStart = Make<QLineEdit>(f, QStringLiteral("50"), 1440, 360, 615, 285);
     Label20 = MakeLabel(f, QStringLiteral("msec. and the last"), 2160, 405, 1335, 255);
-    txbCutEnd = MakeTextBox(f, QStringLiteral("300"), 3600, 360, 615, 285);
+    txbCutEnd = Make<QLineEdit>(f, QStringLiteral("300"), 3600, 360, 615, 285);
     Label17 = MakeLabel(f, QStringLiteral("msec. of recording before applying filters."), 4320, 405, 3015, 255);
 
-    chSilenceEnds = MakeCheckBox(f, QStringLiteral("Set silence at START of file to"), 240, 885, 2535, 255);
-    txbSetSilenceStart = MakeTextBox(f, QStringLiteral("500"), 2760, 840, 615, 285);
+    chSilenceEnds = Make<QCheckBox>(f, QStringLiteral("Set silence at START of file to"), 240, 885, 2535, 255);
+    txbSetSilenceStart = Make<QLineEdit>(f, QStringLiteral("500"), 2760, 840, 615, 285);
     Label8 = MakeLabel(f, QStringLiteral("msec. and at END of file to "), 3480, 885, 1935, 255);
-    txbSetSilenceEnd = MakeTextBox(f, QStringLiteral("500"), 5500, 840, 615, 285);
+    txbSetSilenceEnd = Make<QLineEdit>(f, QStringLiteral("500"), 5500, 840, 615, 285);
     Label3 = MakeLabel(f, QStringLiteral("msec."), 6195, 885, 495, 255);
-    txbSilenceThreshold = MakeTextBox(f, QStringLiteral("0"), 7200, 840, 735, 285);
+    txbSilenceThreshold = Make<QLineEdit>(f, QStringLiteral("0"), 7200, 840, 735, 285);
     SetBackColor(txbSilenceThreshold, QColor(255, 255, 0));
     txbSilenceThreshold->hide();
 
     Label9 = MakeLabel(f, QStringLiteral("Threshold:"), 1560, 1380, 1095, 255, Qt::AlignRight | Qt::AlignVCenter);
-    txbSilencedB = MakeTextBox(f, QStringLiteral("-26"), 2760, 1320, 615, 285);
+    txbSilencedB = Make<QLineEdit>(f, QStringLiteral("-26"), 2760, 1320, 615, 285);
     Label1 = MakeLabel(f, QStringLiteral("dB  or"), 3480, 1365, 495, 255);
-    txbSilencePerc = MakeTextBox(f, QStringLiteral("5.0"), 4080, 1305, 615, 285);
+    txbSilencePerc = Make<QLineEdit>(f, QStringLiteral("5.0"), 4080, 1305, 615, 285);
     Label2 = MakeLabel(f, QStringLiteral("%RMS"), 4800, 1365, 495, 255);
     Label14 = MakeLabel(f, QStringLiteral("(Note: Anything under the Threshold is considered Silence.)"), 5520, 1320,
                         2535, 495);
@@ -267,66 +236,66 @@ void frmBatchProcessor::BuildSilenceFrame()
 
 void frmBatchProcessor::BuildNormalizationFrame()
 {
-    frNormalizationFunction = MakeFrame(this, QStringLiteral("Normalization and Filtering"), 240, 3360, 8220, 1335);
+    frNormalizationFunction = Make<QGroupBox>(this, QStringLiteral("Normalization and Filtering"), 240, 3360, 8220, 1335);
     QWidget* f = frNormalizationFunction;
 
-    chNormalize = MakeCheckBox(f, QStringLiteral("Normalize to a Maximum Value of"), 240, 360, 2655, 195);
-    txbNormdB = MakeTextBox(f, QStringLiteral("0.0"), 3000, 280, 735, 285);
+    chNormalize = Make<QCheckBox>(f, QStringLiteral("Normalize to a Maximum Value of"), 240, 360, 2655, 195);
+    txbNormdB = Make<QLineEdit>(f, QStringLiteral("0.0"), 3000, 280, 735, 285);
     Label13 = MakeLabel(f, QStringLiteral("dB  or "), 3840, 360, 495, 255);
-    txbNormPerc = MakeTextBox(f, QStringLiteral("100.0"), 4400, 280, 735, 285);
+    txbNormPerc = Make<QLineEdit>(f, QStringLiteral("100.0"), 4400, 280, 735, 285);
     Label12 = MakeLabel(f, QStringLiteral("%RMS"), 5240, 360, 495, 255);
 
     // Only the stored settings tick the hiss filter; the user cannot.
-    chHissFilter = MakeCheckBox(f, QStringLiteral("Hiss Filter"), 240, 840, 1335, 195);
+    chHissFilter = Make<QCheckBox>(f, QStringLiteral("Hiss Filter"), 240, 840, 1335, 195);
     chHissFilter->setEnabled(false);
-    cbRecordBackgroundNoise = MakeButton(f, QStringLiteral("Record Background Noise"), 1560, 840, 2535, 255);
+    cbRecordBackgroundNoise = Make<QPushButton>(f, QStringLiteral("Record Background Noise"), 1560, 840, 2535, 255);
     cbRecordBackgroundNoise->setEnabled(false);
 }
 
 void frmBatchProcessor::BuildOutputFrame()
 {
-    frOutputSpecs = MakeFrame(this, QStringLiteral("Output File Specifications"), 240, 4800, 8220, 3855);
+    frOutputSpecs = Make<QGroupBox>(this, QStringLiteral("Output File Specifications"), 240, 4800, 8220, 3855);
 
-    frFormat = MakeFrame(frOutputSpecs, QStringLiteral("Format"), 360, 360, 1095, 3135);
+    frFormat = Make<QGroupBox>(frOutputSpecs, QStringLiteral("Format"), 360, 360, 1095, 3135);
     const QString formats[] = {QStringLiteral("WAV"), QStringLiteral("MP3"), QStringLiteral("ACM"),
                                QStringLiteral("AIFF")};
     for (int i = 0; i < 4; ++i)
-        opFormat[i] = MakeOption(frFormat, formats[i], 120, 480 + 480 * i, 735, 255);
+        opFormat[i] = Make<QRadioButton>(frFormat, formats[i], 120, 480 + 480 * i, 735, 255);
     opFormat[0]->setChecked(true);
 
     // Always ticked and never shown: every file is written in the chosen format.
-    chConvert = MakeCheckBox(frOutputSpecs, QStringLiteral("Resample and/or Convert Files"), 2160, 120, 2895, 195);
+    chConvert = Make<QCheckBox>(frOutputSpecs, QStringLiteral("Resample and/or Convert Files"), 2160, 120, 2895, 195);
     chConvert->setChecked(true);
     chConvert->setEnabled(false);
     chConvert->hide();
 
-    frResampleSettings = MakeFrame(frOutputSpecs, QStringLiteral("Specifications"), 1800, 360, 5655, 3135);
+    frResampleSettings = Make<QGroupBox>(frOutputSpecs, QStringLiteral("Specifications"), 1800, 360, 5655, 3135);
     const QString rates[] = {QStringLiteral("8 kHz"),  QStringLiteral("11 kHz"),   QStringLiteral("22 kHz"),
                              QStringLiteral("32 kHz"), QStringLiteral("44.1 kHz"), QStringLiteral("48 kHz"),
                              QStringLiteral("96 kHz"), QStringLiteral("192 kHz")};
     for (int i = 0; i < 8; ++i)
-        opFrequency[i] = MakeOption(frResampleSettings, rates[i], 240, 240 + 360 * i, 1215, 255);
+        opFrequency[i] = Make<QRadioButton>(frResampleSettings, rates[i], 240, 240 + 360 * i, 1215, 255);
     opFrequency[5]->setChecked(true);
 
     frRate = MakePlainFrame(frResampleSettings, 2280, 120, 1695, 1935);
     const QString depths[] = {QStringLiteral("8 bits"), QStringLiteral("16 bits"), QStringLiteral("24 bits"),
                               QStringLiteral("32 bits"), QStringLiteral("32 bits floating")};
     for (int i = 0; i < 5; ++i)
-        opRate[i] = MakeOption(frRate, depths[i], 120, 120 + 360 * i, 1575, 255);
+        opRate[i] = Make<QRadioButton>(frRate, depths[i], 120, 120 + 360 * i, 1575, 255);
     opRate[2]->setChecked(true);
 
     Frame11 = MakePlainFrame(frResampleSettings, 4440, 120, 1095, 735);
-    opChannel[0] = MakeOption(Frame11, QStringLiteral("Mono"), 120, 120, 975, 255);
-    opChannel[1] = MakeOption(Frame11, QStringLiteral("Stereo"), 120, 480, 975, 255);
+    opChannel[0] = Make<QRadioButton>(Frame11, QStringLiteral("Mono"), 120, 120, 975, 255);
+    opChannel[1] = Make<QRadioButton>(Frame11, QStringLiteral("Stereo"), 120, 480, 975, 255);
     opChannel[1]->setChecked(true);
 
-    frKbps = MakeFrame(frResampleSettings, QStringLiteral("Constant Bit Rate (kbps)"), 1560, 2520, 2655, 975);
+    frKbps = Make<QGroupBox>(frResampleSettings, QStringLiteral("Constant Bit Rate (kbps)"), 1560, 2520, 2655, 975);
     cbxOutputCBR = new QComboBox(frKbps);
     cbxOutputCBR->setEditable(true);
     Place(cbxOutputCBR, 720, 360, 1335, 315);
     frKbps->hide();
 
-    frACMCodecs = MakeFrame(frOutputSpecs, QStringLiteral("ACM Codecs"), 5880, 1560, 4815, 2175);
+    frACMCodecs = Make<QGroupBox>(frOutputSpecs, QStringLiteral("ACM Codecs"), 5880, 1560, 4815, 2175);
     Label6 = MakeLabel(frACMCodecs, QStringLiteral("Audio Encoder  (Codec)"), 420, 480, 3075, 255);
     cbxCodecs = new QComboBox(frACMCodecs);
     Place(cbxCodecs, 360, 720, 3555, 315);
