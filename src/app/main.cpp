@@ -1,5 +1,6 @@
 // Cadenzo: builds the application, connects the main window to the frame and starts.
 #include "app/CadenzoApplication.h"
+#include "shell/EndSignals.h"
 #include "shell/Main.h"
 #include "shell/Support.h"
 #include "workbench/frmMain.h"
@@ -7,6 +8,7 @@
 int main(int argc, char** argv)
 {
     CadenzoApplication app(argc, argv);
+    InstallEndSignals();
     InstallMainWindowInFrame();
     try {
         Main();

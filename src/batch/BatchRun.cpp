@@ -1,7 +1,12 @@
 #include "batch/BatchRun.h"
 
-#include "platform/basic/Numbers.h"
+#include "batch/OutputOptions.h"
 
+#include "platform/basic/Numbers.h"
+#include "platform/sound/ErrorWords.h"
+#include "platform/sound/SoundTypes.h"
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -54,6 +59,35 @@ QString FileProgressCaption(int finishedPosition, int count)
 QString RunDoneCaption(int processed)
 {
     return QString::number(processed) + QStringLiteral(" Files Have Been Processed!");
+}
+
+QString NotProcessed(const QString& path, const QString& reason)
+{
+    return QStringLiteral("%1 was not processed: %2.").arg(path, reason);
+}
+
+bool NothingAudible(int first, int last, int pauseCount, int pauseStart, int pauseFinish, int durationMs)
+{
+    return first == 0 && last == 0 && pauseCount == 1 && pauseStart == 0 && pauseFinish == durationMs;
+}
+
+QString ExportErrorText(int code, qint64 bytesAvailable, qint64 bytesNeeded)
+{
+    if (code == sound::err::WriteFailed && bytesAvailable >= 0 && bytesAvailable < bytesNeeded)
+        return QStringLiteral("%1 (the disk is full)").arg(code);
+    return sound::ErrorWithWords(code);
+}
+
+qint64 LeastOutputBytes(int formatIndex, qint64 durationMs, int frequency, int channels, int rateIndex,
+                        double mp3BitsPerSecond)
+{
+    constexpr int kSampleBytes[] = {1, 2, 3, 4, 4};  // opRate 0 to 4
+    if (formatIndex == Mp3FormatIndex)
+        return qint64(mp3BitsPerSecond / 8 * double(durationMs) / 1000);
+    if (formatIndex == CodecFormatIndex)
+        return durationMs * 1625 / 1000;
+    const int sampleBytes = kSampleBytes[std::clamp(rateIndex, 0, 4)];
+    return qint64(double(durationMs) * frequency / 1000) * channels * sampleBytes;
 }
 
 QString RunProblemsReport(const QStringList& problems, const QString& rawFolder)

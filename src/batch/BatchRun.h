@@ -33,6 +33,23 @@ QString FileProgressCaption(int finishedPosition, int count);
 // "3 Files Have Been Processed!"
 QString RunDoneCaption(int processed);
 
+// A file that is not written: its own path in "Raw_Files" and why ("%1 was not processed: %2.").
+QString NotProcessed(const QString& path, const QString& reason);
+inline const QString NoSoundAboveThreshold = QStringLiteral("no sound above the threshold");
+inline const QString CutLongerThanSound = QStringLiteral("the cut is longer than the sound");
+
+// Whether silence detection found nothing at or above the threshold: the editor then reports the
+// audible range (0, 0), and its one pause spans the whole sound.
+bool NothingAudible(int first, int last, int pauseCount, int pauseStart, int pauseFinish, int durationMs);
+
+// The words after the code of a failed export. A write failure (9) where the folder has less room
+// left than the output needs at the least is told as a full disk.
+QString ExportErrorText(int code, qint64 bytesAvailable, qint64 bytesNeeded);
+// The fewest bytes an output of this length can take: its samples (or, for MP3, its bit rate);
+// for a codec, whose rate the export chooses, the smallest a codec writes (GSM, 1625 bytes/s).
+qint64 LeastOutputBytes(int formatIndex, qint64 durationMs, int frequency, int channels, int rateIndex,
+                        double mp3BitsPerSecond);
+
 // The box shown at the end of a run that left files unprocessed or in need of attention: one line
 // per problem (at most the first 20, then how many more), and where the source files are.
 QString RunProblemsReport(const QStringList& problems, const QString& rawFolder);

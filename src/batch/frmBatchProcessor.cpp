@@ -6,6 +6,7 @@
 #include "platform/ui/Captions.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WindowGeometry.h"
+#include "shell/EndSignals.h"
 #include "shell/frmFrame.h"
 
 #include <QCheckBox>
@@ -134,13 +135,16 @@ frmBatchProcessor::frmBatchProcessor(BatchState& state, BatchWindowHost& host, Q
     txbDebug->hide();
 
     ConnectHandlers();
+    connect(&ProgramEnd::instance(), &ProgramEnd::EndRequested, this, [this] { StopRunForExit(); });
     ui::FitCaptions(this);
     loadedWindow = this;
 }
 
 frmBatchProcessor::~frmBatchProcessor()
 {
-    // A window destroyed during a run (the program ends) leaves no file under its temporary name.
+    // A window destroyed during a run (the program ends) leaves no file under its temporary name;
+    // the editor stops first, so that it no longer reads the file when its name changes.
+    StopEditor();
     if (running_)
         RestoreOwnName();
 }

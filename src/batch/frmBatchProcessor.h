@@ -164,6 +164,9 @@ public:
     void EDTX_SoundExportDone(int result);
     void EDTXTimerSoundExportDone_Timer();
     void Wait_Forced_Delay();
+    // Ends a run at once because the program ends: the editor stops, the file in work gets its
+    // own name back and nothing further starts.
+    void StopRunForExit();
 
     // The edit steps and the export of the file in work.
     void Cut_File_Start();
@@ -281,6 +284,8 @@ private:
     // Removes the "Raw_Files" folder this window made while no file lies in it.
     void ReleaseCreatedRawFolder();
     void AfterClose();
+    // Puts right what an interrupted run left in the folder and says so; true when it did.
+    bool ExplainInterruptedRun(const QString& folder);
 
     // The run's helpers.
     bool CheckLengthBoxes();
@@ -302,6 +307,10 @@ private:
     // on with the next file.
     void SkipFile(const QString& reason);
     void EndRun();
+    // Stops the editor (waiting for the file it may still be reading) before a file's name changes.
+    void StopEditor();
+    // The code of a failed export with its meaning.
+    QString ExportFailureText(int code) const;
 
     // Selecting an option or a list entry runs its handler, also when it was selected already.
     static void SelectOption(QRadioButton* option, const std::function<void()>& handler);

@@ -1,6 +1,7 @@
 // The batch window's opening, Browse and Close: which folder it works on, the list of files of the
 // next run, the "Raw_Files" folder that receives them, and the return to the main window.
 #include "batch/BatchFolder.h"
+#include "batch/InterruptedRun.h"
 #include "batch/frmBatchProcessor.h"
 
 #include "platform/files/Files.h"
@@ -63,6 +64,10 @@ void frmBatchProcessor::Form_Load()
             return;
         }
 
+        trap.line(55);
+        // Before the folder is counted: an interrupted run may have left its sources there.
+        const bool explained = ExplainInterruptedRun(ProjectFolder);
+
         trap.line(60);
         const QString pattern = batch::PatternForExtension(QStringLiteral("wav"));
         int count = int(files::ListFiles(ProjectFolder, pattern).size());
@@ -77,7 +82,8 @@ void frmBatchProcessor::Form_Load()
         trap.line(80);
         const QString raw = batch::RawFolderOf(ProjectFolder);
         if (files::FolderExists(raw)) {
-            ui::MessageBox(RawFilesRefused);
+            if (!explained)
+                ui::MessageBox(RawFilesRefused);
             ShowRefused();
             return;
         }
@@ -138,13 +144,17 @@ void frmBatchProcessor::cbBrowse_Click()
         ReleaseCreatedRawFolder();
         ForgetList();
 
+        trap.line(55);
+        const bool explained = ExplainInterruptedRun(ProjectFolder);
+
         trap.line(60);
         const QString pattern = batch::PatternForExtension(state_.PickedExtension);
         const QStringList list = files::ListFiles(ProjectFolder, pattern);
         const int count = int(list.size());
         const QString raw = batch::RawFolderOf(ProjectFolder);
         if (files::FolderExists(raw)) {
-            ui::MessageBox(RawFilesRefused);
+            if (!explained)
+                ui::MessageBox(RawFilesRefused);
             txbProjectFiles->setText(QString::number(count));
             SetBackColor(txbProjectFolder, White);
             SetBackColor(txbProjectFiles, White);
@@ -196,6 +206,15 @@ void frmBatchProcessor::AfterClose()
         trap.line(30);
         host_.ReturnFromBatch();
     });
+}
+
+bool frmBatchProcessor::ExplainInterruptedRun(const QString& folder)
+{
+    const std::optional<batch::InterruptedRun> run = batch::RecoverInterruptedRun(folder);
+    if (!run)
+        return false;
+    ui::MessageBox(batch::InterruptedRunMessage(*run), ui::Buttons::Ok, ui::Icon::Exclamation);
+    return true;
 }
 
 void frmBatchProcessor::ShowNoFiles()

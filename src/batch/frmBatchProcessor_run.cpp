@@ -8,12 +8,14 @@
 // of the run names every such file and why.
 #include "batch/BatchFolder.h"
 #include "batch/BatchRun.h"
+#include "batch/InterruptedRun.h"
 #include "batch/OptionGroup.h"
 #include "batch/OutputOptions.h"
 #include "batch/frmBatchProcessor.h"
 
 #include "platform/basic/Numbers.h"
 #include "platform/files/Files.h"
+#include "platform/sound/ErrorWords.h"
 #include "platform/sound/SoundEditor.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Twips.h"
@@ -31,6 +33,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStorageInfo>
 #include <QTimer>
 
 #include <cmath>
@@ -71,6 +74,19 @@ QString EditName(int operation)
     }
 }
 
+// The run in progress holds its "Raw_Files" folder, so that no other window or instance of the
+// program takes its files for those of an interrupted run.
+batch::RawFolderLock& RunLock()
+{
+    static batch::RawFolderLock lock;
+    return lock;
+}
+
+QString LoadFailure(const QString& path, int code)
+{
+    return QStringLiteral("Cannot load file %1 with error %2").arg(path, sound::ErrorWithWords(code));
+}
+
 void SetCaption(QLabel* label, const QString& text, bool bold, const QColor* colour = nullptr)
 {
     label->setText(text);
@@ -91,7 +107,7 @@ void frmBatchProcessor::cbProcess_Click()
     ErrorTrap trap(kForm, "cbProcess_Click");
     trap.run([&] {
         trap.line(10);
-        if (running_ || !state_.ListReady || state_.FileList.isEmpty())
+        if (running_ || ranHere_ || !state_.ListReady || state_.FileList.isEmpty())
             return;
         // No outside encoder is needed: the sound component writes MP3 itself. What the run needs
         // before anything is stored or moved is that the chosen sample rate and bit rate can be
@@ -124,7 +140,16 @@ void frmBatchProcessor::cbProcess_Click()
         SetRunControls(true);
 
         trap.line(70);
+        if (!RunLock().take(state_.RawFolder)) {
+            ui::MessageBox(QStringLiteral("%1 is in use by another Batch Processing run. No file was processed.")
+                               .arg(state_.RawFolder),
+                           ui::Buttons::Ok, ui::Icon::Exclamation);
+            SetRunControls(false);
+            SetCaption(lbConversion, QStringLiteral("Batch Processing Progress..."), false);
+            return;
+        }
         if (!MoveFilesIntoRawFolder()) {
+            RunLock().release();
             SetRunControls(false);
             SetCaption(lbConversion, QStringLiteral("Batch Processing Progress..."), false);
             return;
@@ -273,7 +298,7 @@ void frmBatchProcessor::EDTX_Load_File()
 
         trap.line(70);
         if (started != 0)
-            SkipFile(QStringLiteral("Cannot load file %1 with error %2").arg(state_.CurrentPath).arg(EDTX->GetLastError()));
+            SkipFile(LoadFailure(state_.CurrentPath, EDTX->GetLastError()));
     });
 }
 
@@ -307,7 +332,7 @@ void frmBatchProcessor::EDTXTimerSoundLoadingDone_Timer()
 
         trap.line(45);
         if (state_.LoadResult != sound::kResultSucceeded) {
-            SkipFile(QStringLiteral("Cannot load file %1 with error %2").arg(state_.CurrentPath).arg(EDTX->GetLastError()));
+            SkipFile(LoadFailure(state_.CurrentPath, EDTX->GetLastError()));
             return;
         }
 
@@ -348,8 +373,16 @@ void frmBatchProcessor::EDTX_AudibleRangeDetected(int first, int last)
             return;
         if (state_.nResult != 0) {
             SkipFile(QStringLiteral("Cannot process file %1: the silence detection failed with error %2")
-                         .arg(state_.CurrentPath)
-                         .arg(state_.nResult));
+                         .arg(state_.CurrentPath, sound::ErrorWithWords(state_.nResult)));
+            return;
+        }
+        // A take that never reaches the threshold has no audible range: the silence steps would
+        // leave nothing of it (or only its noise, raised by normalization).
+        int pauseStart = 0, pauseFinish = 0;
+        EDTX->GetSilencePosition(0, pauseStart, pauseFinish);
+        if (batch::NothingAudible(first, last, EDTX->GetSilencePositionsCount(), pauseStart, pauseFinish,
+                                  EDTX->GetSoundDuration())) {
+            SkipFile(batch::NotProcessed(state_.CurrentPath, batch::NoSoundAboveThreshold));
             return;
         }
 
@@ -404,8 +437,8 @@ void frmBatchProcessor::TimerEDTXSoundEditDone_Timer()
         trap.line(15);
         if (state_.EditResult != sound::kResultSucceeded) {
             SkipFile(QStringLiteral("Cannot process file %1: the %2 failed with error %3")
-                         .arg(state_.CurrentPath, EditName(state_.LastEditOperation))
-                         .arg(EDTX->GetLastError()));
+                         .arg(state_.CurrentPath, EditName(state_.LastEditOperation),
+                              sound::ErrorWithWords(EDTX->GetLastError())));
             return;
         }
 
@@ -414,6 +447,11 @@ void frmBatchProcessor::TimerEDTXSoundEditDone_Timer()
         case sound::op::DeleteRange:
             trap.line(30);
             state_.vlDuration = EDTX->GetSoundDuration();
+            // A cut that leaves nothing of the sound gives no file to write.
+            if (state_.vlDuration <= 0) {
+                SkipFile(batch::NotProcessed(state_.CurrentPath, batch::CutLongerThanSound));
+                return;
+            }
             if (state_.StepName == StepCutFileStart) {
                 AppendDebug(QStringLiteral("vlDuration AFTER Cut_File_Start = ") + QString::number(state_.vlDuration));
                 if (basic::LeadingNumber(txbCutEnd->text()) > 0) {
@@ -479,8 +517,7 @@ void frmBatchProcessor::EDTXTimerSoundExportDone_Timer()
                 ++state_.FilesProcessed;
             else
                 state_.RunProblems << QStringLiteral("Cannot write file %1 with error %2")
-                                          .arg(state_.OutputPath)
-                                          .arg(EDTX->GetLastError());
+                                          .arg(state_.OutputPath, ExportFailureText(EDTX->GetLastError()));
         }
 
         trap.line(20);
@@ -515,6 +552,7 @@ void frmBatchProcessor::EndRun()
     RestoreOwnName();
     running_ = false;
     ranHere_ = true;
+    RunLock().release();
 
     // Red when a file was left unprocessed or needs the user's attention.
     const QColor& colour = state_.RunProblems.isEmpty() ? Green : Red;
@@ -522,6 +560,39 @@ void frmBatchProcessor::EndRun()
     if (!state_.RunProblems.isEmpty())
         ui::MessageBox(batch::RunProblemsReport(state_.RunProblems, state_.RawFolder), ui::Buttons::Ok,
                        ui::Icon::Exclamation);
+}
+
+void frmBatchProcessor::StopRunForExit()
+{
+    if (!running_)
+        return;
+    for (QTimer* timer : {EDTXTimerSoundLoadingDone, TimerEDTXSoundEditDone, EDTXTimerSoundExportDone})
+        timer->stop();
+    StopEditor();
+    // An idle editor in its place: nothing of the run can start or arrive any more.
+    EDTX = new sound::SoundEditor(this);
+    RestoreOwnName();
+    running_ = false;
+    ranHere_ = true;
+    RunLock().release();
+    SetRunControls(false);
+    cbProcess->hide();
+}
+
+void frmBatchProcessor::StopEditor()
+{
+    delete EDTX;  // waits for its worker
+    EDTX = nullptr;
+}
+
+QString frmBatchProcessor::ExportFailureText(int code) const
+{
+    const QStorageInfo disk(ProjectFolder);
+    const int format = batch::SelectedIndex(opFormat);
+    const qint64 needed = batch::LeastOutputBytes(format, EDTX->GetSoundDuration(), state_.vlFrequency,
+                                                  state_.vlChannels, batch::SelectedIndex(opRate),
+                                                  EDTX->ExportSettings().MP3Settings().CBRBitrate);
+    return batch::ExportErrorText(code, disk.isValid() ? disk.bytesAvailable() : -1, needed);
 }
 
 void frmBatchProcessor::SkipFile(const QString& reason)

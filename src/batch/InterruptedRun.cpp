@@ -1,0 +1,189 @@
+#include "batch/InterruptedRun.h"
+
+#include "batch/BatchFolder.h"
+#include "batch/BatchRun.h"
+#include "batch/OutputOptions.h"
+
+#include "platform/files/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace batch {
+
+namespace {
+
+// At most this many names in one list of the message.
+constexpr int kNamesShown = 20;
+
+QString NameList(const QStringList& names)
+{
+    QStringList lines = names.mid(0, kNamesShown);
+    if (names.size() > kNamesShown)
+        lines << QStringLiteral("... and %1 more").arg(names.size() - kNamesShown);
+    return lines.join(u'\n');
+}
+
+// The hidden plain files of a folder (not links, not folders).
+QStringList HiddenFiles(const QString& folder)
+{
+    QStringList names;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries)
+        if (entry.fileName().startsWith(u'.') && entry.isFile() && !entry.isSymLink())
+            names << entry.fileName();
+    return names;
+}
+
+}  // namespace
+
+bool IsWriteTemporaryOf(const QString& fileName, const QString& targetName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.(.+)\\.[0-9a-f]{8,16}\\.tmp$"));
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    return match.hasMatch() && targetName.startsWith(match.captured(1));
+}
+
+QStringList PossibleOutputNames(const QString& fileName)
+{
+    QStringList names;
+    for (int format = 0; format < int(OutputFormatCodes.size()); ++format) {
+        const QString name = QFileInfo(OutputFilePath(QStringLiteral("/"), fileName, format)).fileName();
+        if (!names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
+std::optional<InterruptedRun> RecoverInterruptedRun(const QString& projectFolder)
+{
+    InterruptedRun run;
+    run.rawFolder = RawFolderOf(projectFolder);
+    if (!files::FolderExists(run.rawFolder))
+        return std::nullopt;
+    QStringList inWork;
+    for (const QString& name : files::ListFiles(run.rawFolder, TempPrefix + u'*'))
+        if (name.startsWith(TempPrefix) && name.size() > TempPrefix.size())
+            inWork << name;
+    if (inWork.isEmpty())
+        return std::nullopt;
+    RawFolderLock lock;
+    if (!lock.take(run.rawFolder))
+        return std::nullopt;  // a run is going on there now
+
+    QStringList outputs;
+    for (const QString& temp : std::as_const(inWork)) {
+        const QString own = temp.mid(TempPrefix.size());
+        outputs << PossibleOutputNames(own);
+        const QString ownPath = PathInFolder(run.rawFolder, own);
+        if (QFileInfo::exists(ownPath) || QFileInfo(ownPath).isSymLink()) {
+            run.left << QStringLiteral("%1 (%2 is taken)").arg(temp, own);
+            continue;
+        }
+        try {
+            files::MoveFile(PathInFolder(run.rawFolder, temp), ownPath);
+            run.restored << own;
+        } catch (const std::exception& failure) {
+            run.left << QStringLiteral("%1 (%2)").arg(temp, QString::fromUtf8(failure.what()));
+        }
+    }
+
+    // Only the unfinished outputs of the files that were in work: they were never complete and
+    // never under a name of their own.
+    for (const QString& hidden : HiddenFiles(projectFolder)) {
+        const bool unfinished = std::any_of(outputs.cbegin(), outputs.cend(), [&](const QString& output) {
+            return IsWriteTemporaryOf(hidden, output);
+        });
+        if (!unfinished)
+            continue;
+        if (QFile::remove(PathInFolder(projectFolder, hidden)))
+            run.removed << hidden;
+        else
+            run.notRemoved << hidden;
+    }
+
+    run.rawFiles = files::ListFiles(run.rawFolder, QStringLiteral("*"));
+    for (const QString& name : std::as_const(run.rawFiles)) {
+        const QStringList names = PossibleOutputNames(name.startsWith(TempPrefix) ? name.mid(TempPrefix.size()) : name);
+        const bool hasOutput = std::any_of(names.cbegin(), names.cend(), [&](const QString& output) {
+            return files::FileExists(PathInFolder(projectFolder, output));
+        });
+        if (!hasOutput)
+            run.withoutOutput << name;
+    }
+    return run;
+}
+
+QString InterruptedRunMessage(const InterruptedRun& run)
+{
+    QStringList parts;
+    parts << QStringLiteral("An earlier Batch Processing run in this folder was interrupted before it ended.");
+    if (!run.restored.isEmpty())
+        parts << QStringLiteral("The file that was in work has its own name again in %1:\n").arg(run.rawFolder)
+                + NameList(run.restored);
+    if (!run.left.isEmpty())
+        parts << QStringLiteral("These files in %1 could not be given their own names back and were left as they "
+                                "are:\n")
+                         .arg(run.rawFolder)
+                + NameList(run.left);
+    if (!run.removed.isEmpty())
+        parts << QStringLiteral("The unfinished output of that run was removed from the Project folder:\n")
+                + NameList(run.removed);
+    if (!run.notRemoved.isEmpty())
+        parts << QStringLiteral("The unfinished output of that run could not be removed from the Project folder:\n")
+                + NameList(run.notRemoved);
+
+    if (run.withoutOutput.isEmpty())
+        parts << QStringLiteral("'Raw_Files' holds %1 files, and each has its output in the Project folder.")
+                     .arg(run.rawFiles.size());
+    else
+        parts << QStringLiteral("'Raw_Files' holds %1 files; these %2 have no output in the Project folder yet:\n")
+                         .arg(run.rawFiles.size())
+                         .arg(run.withoutOutput.size())
+                + NameList(run.withoutOutput);
+
+    parts << QStringLiteral("To go on, move the files still to be processed from 'Raw_Files' back into the Project "
+                            "folder, then rename the 'Raw_Files' folder or move it outside of the Project folder and "
+                            "open the Batch Processing again; or process them from 'Raw_Files': Browse and pick one "
+                            "of them.");
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+RawFolderLock::~RawFolderLock()
+{
+    release();
+}
+
+bool RawFolderLock::take(const QString& folder)
+{
+    release();
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+void RawFolderLock::release()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);  // closing drops the lock
+        fd_ = -1;
+    }
+}
+
+}  // namespace batch

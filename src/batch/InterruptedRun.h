@@ -1,0 +1,64 @@
+// What a batch run that ended without cleaning up (the process was killed, the power failed) left
+// behind, and how the batch window puts it right the next time it meets the folder: the file that
+// was in work gets its own name back in "Raw_Files", the unfinished output of that file is
+// removed, and the user is told which files lie in "Raw_Files" and how to go on. A run that is
+// still going on (in another instance of the program) holds a lock on its "Raw_Files" folder, so
+// its files are never touched.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace batch {
+
+// Whether a hidden file name is one that the atomic file writer gives a file while it writes
+// targetName: "." + the target's name (or, for a long name, the start of it) + "." + 8 to 16
+// hexadecimal digits + ".tmp". A user's file never has this form.
+bool IsWriteTemporaryOf(const QString& fileName, const QString& targetName);
+
+// The names an output of this listed file can have: the name less its last four characters and
+// each output format's extension.
+QStringList PossibleOutputNames(const QString& fileName);
+
+struct InterruptedRun {
+    QString rawFolder;
+    // The files given their own name back.
+    QStringList restored;
+    // The "ZZ_TEMP_" files left as they are, each with why ("x.wav is taken" or the failure).
+    QStringList left;
+    // The unfinished outputs removed from the project folder, and those that could not be removed.
+    QStringList removed;
+    QStringList notRemoved;
+    // The files in "Raw_Files" afterwards, and those of them with no output in the project folder.
+    QStringList rawFiles;
+    QStringList withoutOutput;
+};
+
+// Puts right what an interrupted run left in projectFolder. None when its "Raw_Files" holds no
+// "ZZ_TEMP_" file, or when a run that is still going on holds that folder.
+std::optional<InterruptedRun> RecoverInterruptedRun(const QString& projectFolder);
+
+// The message that tells the user what was found and done, and how to go on.
+QString InterruptedRunMessage(const InterruptedRun& run);
+
+// A lock on a run's "Raw_Files" folder, held for as long as the run lasts. The system drops it
+// when the process ends in any way, so a folder whose lock can be taken holds no live run.
+class RawFolderLock {
+public:
+    RawFolderLock() = default;
+    ~RawFolderLock();
+    RawFolderLock(const RawFolderLock&) = delete;
+    RawFolderLock& operator=(const RawFolderLock&) = delete;
+
+    // Takes the lock on the folder without waiting; false when another run holds it (or the
+    // folder cannot be opened).
+    bool take(const QString& folder);
+    void release();
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace batch
