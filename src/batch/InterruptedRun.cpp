@@ -129,7 +129,10 @@ QString InterruptedRunMessage(const InterruptedRun& run)
     QStringList parts;
     parts << QStringLiteral("An earlier Batch Processing run in this folder was interrupted before it ended.");
     if (!run.restored.isEmpty())
-        parts << QStringLiteral("The file that was in work has its own name again in %1:\n").arg(run.rawFolder)
+        parts << (run.restored.size() == 1
+                      ? QStringLiteral("The file that was in work has its own name again in %1:\n")
+                      : QStringLiteral("The files that were in work have their own names again in %1:\n"))
+                         .arg(run.rawFolder)
                 + NameList(run.restored);
     if (!run.left.isEmpty())
         parts << QStringLiteral("These files in %1 could not be given their own names back and were left as they "

@@ -14,11 +14,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 using fixtures::AudioBuilder;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::UnorderedElementsAre;
 
 namespace {
@@ -388,13 +390,64 @@ TEST_F(BatchRunTest, AnUnreadableFileIsReportedAndNothingIsLost)
     const auto& box = boxes->boxes()[0];
     EXPECT_EQ(box.icon, ui::Icon::Exclamation);
     EXPECT_THAT(box.text.toStdString(),
-                HasSubstr(QString("Cannot load file %1 with error %2").arg(raw("b.wav")).arg(sound::err::UnsupportedFile).toStdString()));
+                HasSubstr(QString("Cannot load file %1 with error 7 (not a readable audio file)").arg(raw("b.wav")).toStdString()));
     EXPECT_THAT(box.text.toStdString(), HasSubstr(("The source files are in " + ProjectFolder + "/Raw_Files.").toStdString()));
     EXPECT_EQ(w.lbConversion->text(), "2 Files Have Been Processed!");
     EXPECT_EQ(w.lbConversion->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_THAT(projectFiles(), UnorderedElementsAre("a.wav", "c.wav"));
     EXPECT_THAT(rawFiles(), UnorderedElementsAre("a.wav", "b.wav", "c.wav"));
     EXPECT_EQ(Bytes(raw("b.wav")), brokenBytes);
+}
+
+// Takes that leave nothing to write go through the same run as a normal one: only the normal one
+// is written and counted; the others keep their own names in "Raw_Files", byte for byte, and the
+// end report names each with its reason.
+TEST_F(BatchRunTest, TakesThatLeaveNoSoundAreNotWrittenAndTheReportSaysWhy)
+{
+    struct Take {
+        const char* name;
+        AudioBuilder sound;
+        const char* reason;  // nullptr: written
+    };
+    // The cut takes 5000 ms off the start and 300 ms off the end; the threshold is the design 5 %
+    // (-26 dB, 1638); a peak of 1036 is -30 dBFS.
+    std::vector<Take> takes;
+    takes.push_back({"normal.wav", AudioBuilder(kRate).silence(5500).level(2000, 8000).silence(1500), nullptr});
+    takes.push_back({"quiet.wav", AudioBuilder(kRate).tone(9000, 300, 1036), "no sound above the threshold"});
+    takes.push_back({"short.wav", AudioBuilder(kRate).level(2000, 8000), "the cut is longer than the sound"});
+    takes.push_back({"silent.wav", AudioBuilder(kRate).silence(9000), "no sound above the threshold"});
+    std::map<QString, QByteArray> originals;
+    for (const Take& take : takes) {
+        writeTake(take.name, take.sound);
+        originals[take.name] = Bytes(project(take.name));
+    }
+    frmBatchProcessor& w = openRun();
+    plainOutput();
+    w.chCutEnd->setChecked(true);
+    w.txbCutStart->setText("5000");
+    w.txbCutEnd->setText("300");
+    w.chSilenceEnds->setChecked(true);
+    w.chNormalize->setChecked(true);
+    boxes->answerMessage(ui::Answer::Ok);
+
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(w.lbConversion->text(), "1 Files Have Been Processed!");
+    EXPECT_EQ(w.lbConversion->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_THAT(projectFiles(), ElementsAre("normal.wav"));
+    const Shape shape = ShapeOf(project("normal.wav"));
+    EXPECT_EQ(shape.frames, std::int64_t(3000) * kRate / 1000);
+    EXPECT_NEAR(shape.peak, 32767, 1);
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    const std::string report = boxes->boxes()[0].text.toStdString();
+    for (const Take& take : takes) {
+        SCOPED_TRACE(take.name);
+        EXPECT_EQ(Bytes(raw(take.name)), originals[take.name]);
+        if (take.reason)
+            EXPECT_THAT(report, HasSubstr((raw(take.name) + " was not processed: " + take.reason + ".").toStdString()));
+        else
+            EXPECT_THAT(report, Not(HasSubstr(raw(take.name).toStdString())));
+    }
+    EXPECT_THAT(rawFiles(), UnorderedElementsAre("normal.wav", "quiet.wav", "short.wav", "silent.wav"));
 }
 
 TEST_F(BatchRunTest, AnOutputNameTakenByAnotherFileIsNotReplaced)

@@ -1,0 +1,75 @@
+// A program for the tests that end a batch run from outside: it opens a batch window on a project
+// folder, runs it with the program's own signal handling installed, and prints "started" when the
+// run has begun and "finished" when it has ended by itself. The test kills it (SIGKILL) or asks it
+// to end (SIGTERM, SIGINT, SIGHUP) in the middle.
+//
+// batch_child <program folder> <project folder>
+#include "batch/frmBatchProcessor.h"
+
+#include "platform/files/Files.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "shell/EndSignals.h"
+#include "shell/SettingsConnection.h"
+#include "shell/Support.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+class NoMainWindow : public BatchWindowHost {
+public:
+    QSizeF MainWindowSizeTwips() const override { return {13750, 10250}; }
+    void ReturnFromBatch() override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3) {
+        std::fprintf(stderr, "usage: batch_child program project\n");
+        return 2;
+    }
+    InstallEndSignals();
+    // A box would wait for a user: it is answered at once.
+    ui::ScriptedDialogs boxes;
+    ui::InstallDialogs(&boxes);
+    files::SetProgramFolder(args[1]);
+    ConnectionText = MakeConnectionText(args[1], QStringLiteral("pw"));
+    ProjectFolder = args[2];
+
+    NoMainWindow host;
+    auto* window = new frmBatchProcessor(SharedBatchState(), host);
+    window->Form_Load();
+    // A slow output, so that the test meets every file in the middle of its work.
+    window->opFrequency[7]->setChecked(true);
+    window->opRate[4]->setChecked(true);
+    window->opChannel[1]->setChecked(true);
+    window->chNormalize->setChecked(true);
+    window->cbProcess->click();
+    std::printf("started\n");
+    std::fflush(stdout);
+
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &app, [&] {
+        if (!window->cbProcess->isVisibleTo(window)) {
+            std::printf("finished\n");
+            std::fflush(stdout);
+            app.exit(0);
+        }
+    });
+    watch.start(10);
+    const int code = app.exec();
+    delete window;
+    return code;
+}
