@@ -1,5 +1,6 @@
-// The batch window's opening, Browse and Close: which folder it works on, the list of files of the
-// next run, the "Raw_Files" folder that receives them, and the return to the main window.
+// The batch window's opening, Browse and Close: which folder it works on, what an interrupted run
+// left in that folder, the list of files of the next run, the "Raw_Files" folder that receives
+// them, and the return to the main window.
 #include "batch/BatchFolder.h"
 #include "batch/InterruptedRun.h"
 #include "batch/frmBatchProcessor.h"

@@ -3,9 +3,11 @@
 // completed one, the progress display and the end of the run.
 //
 // The load, edit and export events only start their one-shot timer; the step that follows starts
-// in the timer's handler, never inside the event. A file whose load, edit or export fails is not
-// written: it keeps its own name in "Raw_Files", the run goes on with the next file, and the end
-// of the run names every such file and why.
+// in the timer's handler, never inside the event. A file whose load, edit or export fails, or
+// that would leave no sound to write (nothing above the threshold, a cut longer than the sound),
+// is not written: it keeps its own name in "Raw_Files", the run goes on with the next file, and
+// the end of the run names every such file and why. The run holds its "Raw_Files" folder locked;
+// a run that ends without cleaning up is put right by the next opening of its folder.
 #include "batch/BatchFolder.h"
 #include "batch/BatchRun.h"
 #include "batch/InterruptedRun.h"

@@ -124,3 +124,29 @@ TEST(BatchRunRules, CaptionsAndTheEndReport)
     EXPECT_FALSE(report.contains("problem 20"));
     EXPECT_TRUE(report.endsWith("The source files are in /p/Raw_Files."));
 }
+
+TEST(BatchRunFailures, ACodeIsToldWithItsMeaningAndAFullDiskAsSuch)
+{
+    EXPECT_EQ(batch::ExportErrorText(9, 1000, 5000), "9 (the disk is full)");
+    // Room enough for the output: the write failed for another reason.
+    EXPECT_EQ(batch::ExportErrorText(9, 5000, 5000), "9 (the file could not be written)");
+    EXPECT_EQ(batch::ExportErrorText(9, -1, 5000), "9 (the file could not be written)");
+    EXPECT_EQ(batch::ExportErrorText(10, 0, 5000), "10 (this output format cannot be written)");
+    EXPECT_EQ(batch::ExportErrorText(7, 0, 5000), "7 (not a readable audio file)");
+    EXPECT_EQ(batch::ExportErrorText(99, 0, 5000), "99");
+
+    // 2 s at 48 kHz, stereo, 24 bits; MP3 at 128 kbit/s; a codec at its smallest.
+    EXPECT_EQ(batch::LeastOutputBytes(0, 2000, 48000, 2, 2, 0), 2 * 48000 * 2 * 3);
+    EXPECT_EQ(batch::LeastOutputBytes(3, 2000, 8000, 1, 0, 0), 2 * 8000);
+    EXPECT_EQ(batch::LeastOutputBytes(1, 2000, 44100, 2, 1, 128000), 2 * 16000);
+    EXPECT_EQ(batch::LeastOutputBytes(2, 2000, 0, 0, 1, 0), 2 * 1625);
+}
+
+TEST(BatchRunFailures, NothingAudibleOnlyWhenOnePauseSpansTheWholeSound)
+{
+    EXPECT_TRUE(batch::NothingAudible(0, 0, 1, 0, 9000, 9000));
+    EXPECT_FALSE(batch::NothingAudible(0, 0, 0, 0, 0, 1));      // a take shorter than the shortest pause, loud
+    EXPECT_FALSE(batch::NothingAudible(0, 0, 1, 1, 9000, 9000));  // audible at its start only
+    EXPECT_FALSE(batch::NothingAudible(0, 40, 1, 41, 9000, 9000));
+    EXPECT_FALSE(batch::NothingAudible(500, 2500, 2, 0, 500, 9000));
+}
