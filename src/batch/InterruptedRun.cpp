@@ -146,14 +146,19 @@ QString InterruptedRunMessage(const InterruptedRun& run)
         parts << QStringLiteral("The unfinished output of that run could not be removed from the Project folder:\n")
                 + NameList(run.notRemoved);
 
-    if (run.withoutOutput.isEmpty())
-        parts << QStringLiteral("'Raw_Files' holds %1 files, and each has its output in the Project folder.")
-                     .arg(run.rawFiles.size());
+    const int held = int(run.rawFiles.size());
+    const int waiting = int(run.withoutOutput.size());
+    const QString holds = QStringLiteral("'Raw_Files' holds %1 %2").arg(held).arg(held == 1 ? "file" : "files");
+    if (waiting == 0)
+        parts << holds + QStringLiteral(", and each has its output in the Project folder.");
+    else if (waiting == held)
+        parts << holds
+                + (held == 1 ? QStringLiteral(", which has no output") : QStringLiteral(", none of which has an output"))
+                + QStringLiteral(" in the Project folder yet:\n") + NameList(run.withoutOutput);
     else
-        parts << QStringLiteral("'Raw_Files' holds %1 files; these %2 have no output in the Project folder yet:\n")
-                         .arg(run.rawFiles.size())
-                         .arg(run.withoutOutput.size())
-                + NameList(run.withoutOutput);
+        parts << holds
+                + (waiting == 1 ? QStringLiteral("; this one has") : QStringLiteral("; these %1 have").arg(waiting))
+                + QStringLiteral(" no output in the Project folder yet:\n") + NameList(run.withoutOutput);
 
     parts << QStringLiteral("To go on, move the files still to be processed from 'Raw_Files' back into the Project "
                             "folder, then rename the 'Raw_Files' folder or move it outside of the Project folder and "

@@ -166,7 +166,7 @@ TEST_F(InterruptedRunTest, BrowseIntoSuchAFolderExplainsItEvenWithNoSourceLeftIn
     const QString text = boxes->boxes()[1].text;
     EXPECT_THAT(text.toStdString(), HasSubstr("was interrupted"));
     EXPECT_THAT(text.toStdString(), HasSubstr(("its own name again in " + projectFolder + "/Raw_Files:\ny.wav").toStdString()));
-    EXPECT_THAT(text.toStdString(), HasSubstr("'Raw_Files' holds 2 files; these 1 have no output in the Project folder yet:\ny.wav"));
+    EXPECT_THAT(text.toStdString(), HasSubstr("'Raw_Files' holds 2 files; this one has no output in the Project folder yet:\ny.wav"));
     EXPECT_THAT(rawFiles(), UnorderedElementsAre("x.wav", "y.wav"));
     EXPECT_FALSE(state.ListReady);
 }
@@ -280,7 +280,7 @@ TEST_F(EndedRunTest, AfterAKillTheNextOpeningGivesTheFileItsNameBack)
     if (halfWritten)
         EXPECT_THAT(text, HasSubstr("The unfinished output of that run was removed from the Project folder"));
     // The files of "Raw_Files" that have no output yet are named, the one that was in work first.
-    EXPECT_THAT(text, HasSubstr(("have no output in the Project folder yet:\n" + name).toStdString()));
+    EXPECT_THAT(text, HasSubstr(("output in the Project folder yet:\n" + name).toStdString()));
     EXPECT_TRUE(rawFiles().filter(QStringLiteral("ZZ_TEMP_")).isEmpty());
     EXPECT_TRUE(hiddenProjectFiles().isEmpty());
     expectEverySourceWhole();
