@@ -144,9 +144,10 @@ frmBatchProcessor::~frmBatchProcessor()
 {
     // A window destroyed during a run (the program ends) leaves no file under its temporary name;
     // the editor stops first, so that it no longer reads the file when its name changes.
-    StopEditor();
     if (running_)
-        RestoreOwnName();
+        AbandonRun();
+    else
+        StopEditor();
 }
 
 void frmBatchProcessor::BuildDirectoriesFrame()

@@ -309,6 +309,9 @@ private:
     void EndRun();
     // Stops the editor (waiting for the file it may still be reading) before a file's name changes.
     void StopEditor();
+    // Ends a run where it stands: the timers and the editor stop, the file in work gets its own
+    // name back and the run's folder is free again.
+    void AbandonRun();
     // The code of a failed export with its meaning.
     QString ExportFailureText(int code) const;
 

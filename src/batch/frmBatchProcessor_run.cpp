@@ -568,17 +568,22 @@ void frmBatchProcessor::StopRunForExit()
 {
     if (!running_)
         return;
+    AbandonRun();
+    // An idle editor in its place: nothing of the run can start or arrive any more.
+    EDTX = new sound::SoundEditor(this);
+    SetRunControls(false);
+    cbProcess->hide();
+}
+
+void frmBatchProcessor::AbandonRun()
+{
     for (QTimer* timer : {EDTXTimerSoundLoadingDone, TimerEDTXSoundEditDone, EDTXTimerSoundExportDone})
         timer->stop();
     StopEditor();
-    // An idle editor in its place: nothing of the run can start or arrive any more.
-    EDTX = new sound::SoundEditor(this);
     RestoreOwnName();
     running_ = false;
     ranHere_ = true;
     RunLock().release();
-    SetRunControls(false);
-    cbProcess->hide();
 }
 
 void frmBatchProcessor::StopEditor()

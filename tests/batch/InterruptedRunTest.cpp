@@ -201,6 +201,9 @@ TEST_F(InterruptedRunTest, AWindowDestroyedInTheMiddleOfARunLeavesNoTemporaryNam
 
     EXPECT_THAT(rawFiles(), ElementsAre("long.wav"));
     EXPECT_EQ(Bytes(raw("long.wav")), original);
+    // The run no longer holds its folder.
+    batch::RawFolderLock next;
+    EXPECT_TRUE(next.take(ProjectFolder + QStringLiteral("/Raw_Files")));
 }
 
 // The batch run in a program of its own (the program's signal handling installed), on takes made
