@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -153,7 +154,8 @@ QString InterruptedRunMessage(const InterruptedRun& run)
         parts << holds + QStringLiteral(", and each has its output in the Project folder.");
     else if (waiting == held)
         parts << holds
-                + (held == 1 ? QStringLiteral(", which has no output") : QStringLiteral(", none of which has an output"))
+                + (held == 1 ? QStringLiteral(", which has no output")
+                             : QStringLiteral(", none of which has an output"))
                 + QStringLiteral(" in the Project folder yet:\n") + NameList(run.withoutOutput);
     else
         parts << holds
@@ -177,10 +179,11 @@ bool RawFolderLock::take(const QString& folder)
     release();
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return true;  // nothing there that a run could hold
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
         ::close(fd);
-        return false;
+        return !held;
     }
     fd_ = fd;
     return true;

@@ -52,8 +52,8 @@ public:
     RawFolderLock(const RawFolderLock&) = delete;
     RawFolderLock& operator=(const RawFolderLock&) = delete;
 
-    // Takes the lock on the folder without waiting; false when another run holds it (or the
-    // folder cannot be opened).
+    // Takes the lock on the folder without waiting; false only when another run holds it. A
+    // folder that cannot be opened is held by no run: true, with nothing locked.
     bool take(const QString& folder);
     void release();
 

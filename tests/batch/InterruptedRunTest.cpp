@@ -165,8 +165,10 @@ TEST_F(InterruptedRunTest, BrowseIntoSuchAFolderExplainsItEvenWithNoSourceLeftIn
     ASSERT_EQ(boxes->boxes().size(), 2u);
     const QString text = boxes->boxes()[1].text;
     EXPECT_THAT(text.toStdString(), HasSubstr("was interrupted"));
-    EXPECT_THAT(text.toStdString(), HasSubstr(("its own name again in " + projectFolder + "/Raw_Files:\ny.wav").toStdString()));
-    EXPECT_THAT(text.toStdString(), HasSubstr("'Raw_Files' holds 2 files; this one has no output in the Project folder yet:\ny.wav"));
+    EXPECT_THAT(text.toStdString(),
+                HasSubstr(("its own name again in " + projectFolder + "/Raw_Files:\ny.wav").toStdString()));
+    EXPECT_THAT(text.toStdString(),
+                HasSubstr("'Raw_Files' holds 2 files; this one has no output in the Project folder yet:\ny.wav"));
     EXPECT_THAT(rawFiles(), UnorderedElementsAre("x.wav", "y.wav"));
     EXPECT_FALSE(state.ListReady);
 }
@@ -308,7 +310,9 @@ TEST_P(SignalledRunTest, ASignalEndsTheRunCleanly)
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalledRunTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const auto& info) {
-                             return std::string(info.param == SIGTERM ? "SIGTERM" : info.param == SIGINT ? "SIGINT" : "SIGHUP");
+                             return std::string(info.param == SIGTERM  ? "SIGTERM"
+                                                : info.param == SIGINT ? "SIGINT"
+                                                                       : "SIGHUP");
                          });
 
 }  // namespace
