@@ -188,6 +188,25 @@ TEST_F(InterruptedRunTest, AFolderHeldByARunStillGoingOnIsNotTouched)
     EXPECT_THAT(rawFiles(), ElementsAre("ZZ_TEMP_a.wav"));
 }
 
+TEST_F(InterruptedRunTest, ProcessWaitsForAFolderThatAnotherRunHolds)
+{
+    ASSERT_TRUE(QDir(ProjectFolder + QStringLiteral("/Raw_Files")).removeRecursively());
+    WriteText(project("a.wav"), "source a");
+    frmBatchProcessor& w = open();
+    batch::RawFolderLock otherRun;
+    ASSERT_TRUE(otherRun.take(ProjectFolder + QStringLiteral("/Raw_Files")));
+    boxes->answerMessage(ui::Answer::Ok);
+
+    w.cbProcess->click();
+
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_EQ(boxes->boxes()[0].text,
+              ProjectFolder + "/Raw_Files is in use by another Batch Processing run. No file was processed.");
+    EXPECT_THAT(projectFiles(), ElementsAre("a.wav"));
+    EXPECT_TRUE(w.cbProcess->isEnabled());
+    EXPECT_TRUE(w.cbClose->isEnabled());
+}
+
 TEST_F(InterruptedRunTest, AWindowDestroyedInTheMiddleOfARunLeavesNoTemporaryName)
 {
     ASSERT_TRUE(QDir(ProjectFolder + QStringLiteral("/Raw_Files")).removeRecursively());
