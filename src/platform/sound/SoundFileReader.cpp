@@ -169,7 +169,7 @@ ReadResult readAll(SNDFILE* file, const SF_INFO& info, const std::function<bool(
 }
 
 // The frames the file's header promises when its data ends before them; 0 for a whole file.
-std::int64_t missingFromDeclared(const DeclaredLength& declared, const SF_INFO& info, std::int64_t fileSize,
+std::int64_t declaredWhenShort(const DeclaredLength& declared, const SF_INFO& info, std::int64_t fileSize,
                                  std::int64_t read)
 {
     if (declared.dataEnd >= 0) {
@@ -243,7 +243,7 @@ ReadResult readSoundFile(const QString& absolutePath, const std::function<bool(i
         result.error = err::OutOfMemory;
     }
     if (!result.error && !result.cancelled)
-        result.declaredFrames = missingFromDeclared(declared, info, st.st_size, result.sequence.frames());
+        result.declaredFrames = declaredWhenShort(declared, info, st.st_size, result.sequence.frames());
     return result;
 }
 
