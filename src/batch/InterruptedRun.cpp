@@ -4,12 +4,12 @@
 #include "batch/BatchRun.h"
 #include "batch/OutputOptions.h"
 
+#include "platform/files/AtomicWrite.h"
 #include "platform/files/Files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -50,9 +50,12 @@ QStringList HiddenFiles(const QString& folder)
 
 bool IsWriteTemporaryOf(const QString& fileName, const QString& targetName)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\.(.+)\\.[0-9a-f]{8,16}\\.tmp$"));
-    const QRegularExpressionMatch match = pattern.match(fileName);
-    return match.hasMatch() && targetName.startsWith(match.captured(1));
+    if (!files::IsTemporaryName(fileName))
+        return false;
+    // ".<start of the target's name>.<8 hex digits>.tmp"
+    constexpr qsizetype kAfterStem = 14;
+    const QString stem = fileName.mid(1, fileName.size() - kAfterStem);
+    return !stem.isEmpty() && targetName.startsWith(stem);
 }
 
 QStringList PossibleOutputNames(const QString& fileName)

@@ -14,8 +14,8 @@
 namespace batch {
 
 // Whether a hidden file name is one that the atomic file writer gives a file while it writes
-// targetName: "." + the target's name (or, for a long name, the start of it) + "." + 8 to 16
-// hexadecimal digits + ".tmp". A user's file never has this form.
+// targetName: a temporary name of the files layer whose stem is the target's name or, for a long
+// name, the start of it. A user's file never has this form.
 bool IsWriteTemporaryOf(const QString& fileName, const QString& targetName);
 
 // The names an output of this listed file can have: the name less its last four characters and

@@ -4,7 +4,6 @@
 #include "rename/RenameSteps.h"
 
 #include <QRegularExpression>
-#include <QTimeZone>
 
 #include <cmath>
 #include <cstdlib>
@@ -63,12 +62,11 @@ std::optional<QDateTime> ShiftedTime(const QDateTime& time, qint64 hours)
 {
     if (!time.isValid() || std::llabs(hours) > kMostHours)
         return std::nullopt;
-    const QDateTime local = time.toLocalTime();
-    // The local calendar and clock as such, without a zone whose offset could change on the way.
-    const QDateTime clock = QDateTime(local.date(), local.time(), QTimeZone::utc()).addSecs(hours * 3600);
-    if (!clock.isValid() || clock.date().year() < 100 || clock.date().year() > 9999)
+    const QDateTime shifted =
+        QDateTime::fromMSecsSinceEpoch(time.toMSecsSinceEpoch() + hours * 3'600'000, Qt::LocalTime);
+    if (!shifted.isValid() || shifted.date().year() < 100 || shifted.date().year() > 9999)
         return std::nullopt;
-    return QDateTime(clock.date(), clock.time());
+    return shifted;
 }
 
 QString DateSeparator(const QLocale& locale)

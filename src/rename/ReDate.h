@@ -1,5 +1,5 @@
-// Re-dating by a number of hours: the arithmetic on the local calendar and clock, and the date
-// texts the window shows and hands to SetFileDateTime.
+// Re-dating by a number of hours: the new time, and the date texts the window shows and that its
+// SetFileDateTime reads.
 #pragma once
 
 #include <QDateTime>
@@ -14,9 +14,10 @@ namespace renaming {
 std::optional<qint64> HoursOfText(const QString& text, const QLocale& locale);
 std::optional<qint64> HoursOfLeadingNumber(const QString& text);
 
-// The local time that many hours later on the local calendar and clock: 24 hours later is the same
-// clock time on the next day, across a change of daylight-saving time too. Empty when the result
-// falls outside the years 100 to 9999.
+// The local time that many hours of elapsed time later: the time a re-dated file really gets. Across
+// a change of daylight-saving time the clock moves one hour more or less (24 hours after 02:30 on
+// the day before the spring change is 03:30). Empty when the result falls outside the years 100 to
+// 9999.
 std::optional<QDateTime> ShiftedTime(const QDateTime& time, qint64 hours);
 
 // The separators of the locale's short date and time forms ("/" and ":" when it has none).

@@ -38,6 +38,9 @@ QString NewNameProblem(const QString& name)
     const QString problem = files::FileNameProblem(name);
     if (!problem.isEmpty())
         return problem;
+    // A hidden file: it would vanish from the wizard's lists and from the desktop's folder views.
+    if (name.startsWith(u'.'))
+        return QStringLiteral("the name begins with \".\"");
     if (QFile::encodeName(name).size() > kLongestName)
         return QStringLiteral("the name is longer than %1 bytes").arg(kLongestName);
     return {};

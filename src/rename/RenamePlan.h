@@ -21,7 +21,8 @@ struct FolderNames {
 // The names of a real folder (ending in "/").
 FolderNames NamesIn(const QString& folder);
 
-// The problem with a name that comes from a rule or a list, for a message; empty when it is usable.
+// The problem with a new name that comes from a rule or a list, for a message; empty when it is
+// usable: a single component of whole characters, not beginning with "." and at most 255 bytes.
 QString NewNameProblem(const QString& name);
 
 struct RenameMove {

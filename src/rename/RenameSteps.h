@@ -21,8 +21,14 @@ QString NumberText(int index);
 // written index div 26 + 1 times.
 QString LetterCode(int index);
 
+// Names count characters (code points): a character outside the Basic Multilingual Plane, such as
+// an emoji, is one character, never two halves. A combining mark is a character of its own.
+qsizetype CharacterCount(const QString& text);
+// Where character k (from 0; CharacterCount gives the end) starts in the text.
+qsizetype CharacterOffset(const QString& text, qsizetype k);
+
 // Where the extension starts: the last dot followed by one to four characters (archive.tar.gz has
-// .gz). -1 when the name has no such dot.
+// .gz, x.🎵🎵🎵 has three characters after its dot). -1 when the name has no such dot.
 qsizetype ExtensionStart(const QString& name);
 
 // Puts text before the extension, or at the end of a name without one (hadExtension false then:
@@ -34,6 +40,7 @@ struct SuffixResult {
 SuffixResult AddSuffix(const QString& name, const QString& suffix);
 
 // Replaces every occurrence, left to right without overlaps; the extension counts as part of the name.
+// An occurrence that would cut a character in two is no occurrence.
 QString SearchReplace(const QString& name, const QString& searchFor, const QString& replaceWith, bool caseSensitive);
 
 // A step result: the new name, or what keeps the step from applying to this name.
@@ -50,7 +57,7 @@ StepResult InsertString(const QString& name, const QString& text, const QString&
 // Removes count characters from character start on; the whole range must lie inside the name.
 StepResult RemoveCharacters(const QString& name, const QString& count, const QString& startingAt);
 
-// Replaces the ending from by to when the name ends with it, case counting.
+// Replaces the ending from by to when the name ends with it (in whole characters), case counting.
 QString ChangeExtension(const QString& name, const QString& from, const QString& to);
 
 }  // namespace renaming

@@ -115,9 +115,13 @@ void frmDuvuzaZir::cbReDate_Click()
             failures << QStringLiteral("%1: the new date lies outside the years 100 to 9999").arg(name);
             continue;
         }
-        QString why;
-        if (!SetFileDateTime(path, GeneralDateText(*shifted, QLocale()), &why))
-            failures << QStringLiteral("%1: %2").arg(name, why);
+        // The time moves by the elapsed hours; a local date text could not tell the two passes of
+        // the repeated autumn hour apart, nor hold the fractions of a second.
+        try {
+            files::MoveModificationTime(path, *hours * 3600);
+        } catch (const std::runtime_error& e) {
+            failures << QStringLiteral("%1: %2").arg(name, QString::fromUtf8(e.what()));
+        }
     }
     ShowReDateWaiting();
     txbNewDate->clear();

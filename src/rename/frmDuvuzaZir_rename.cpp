@@ -91,6 +91,22 @@ void frmDuvuzaZir::cbPreview_Click()
     if (!ran) {
         ui::MessageBox(QStringLiteral("Nothing to preview."));
         ShowRenameEditing();
+        return;
+    }
+    // A new name that cannot be used is refused now: its file keeps its name, and the list shows so.
+    QStringList refused;
+    for (int i = 0; i <= state_.LastIndex; ++i) {
+        RenamePair& pair = state_.RenameList[i];
+        if (pair.NewName == pair.OldName)
+            continue;
+        if (const QString problem = NewNameProblem(pair.NewName); !problem.isEmpty()) {
+            refused << QStringLiteral("%1: the new name \"%2\" cannot be used: %3").arg(pair.OldName, pair.NewName, problem);
+            pair.NewName = pair.OldName;
+        }
+    }
+    if (!refused.isEmpty()) {
+        RefreshPreviewList();
+        ui::MessageBox(MessageWithLines(QStringLiteral("These files will keep their names:"), refused));
     }
 }
 

@@ -64,8 +64,6 @@ TEST(WriteTemporaryNames, TheWritersOwnNamesAreKnownAndNoUserFileIsTakenForOne)
     for (const QString& target : {QStringLiteral("take.wav"), QStringLiteral("clip..aiff"), longName, wideName}) {
         SCOPED_TRACE(target.toStdString());
         const QString temp = WriterTemporaryName(folder.filePath(target));
-        if (temp.isEmpty() && target == wideName)
-            continue;  // a name the writer cannot handle yet
         ASSERT_FALSE(temp.isEmpty());
         EXPECT_TRUE(batch::IsWriteTemporaryOf(temp, target)) << temp.toStdString();
         EXPECT_FALSE(batch::IsWriteTemporaryOf(temp, QStringLiteral("other.wav")));

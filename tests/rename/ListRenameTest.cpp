@@ -2,7 +2,10 @@
 // the command in the window with a workbook made by the test.
 #include "WizardFixture.h"
 
+#include "platform/files/SystemCalls.h"
 #include "rename/ListRename.h"
+
+#include <cerrno>
 
 #include <gmock/gmock.h>
 
@@ -48,6 +51,8 @@ TEST(ListPlanTest, RowsThatCannotBeCarriedOutAreLeftOut)
         {"unlisted file would be replaced", {{"a", "keep"}, {"b", "list.xlsx"}, {"c", "z"}}, {1, 2}},
         {"left-out row keeps its file in the way", {{"a", "b"}, {"b", ""}}, {1, 2}},
         {"the folder of the originals", {{"a", "Original_Files"}}, {1}},
+        {"hidden new names", {{"a", ".secret.wav"}, {"b", ".b"}, {"c", "c.wav"}}, {1, 2}},
+        {"half a character", {{"a", QString::fromUtf8("🎵").left(1) + ".wav"}, {"b", QString::fromUtf8("🎵.wav")}}, {1}},
     };
     for (const Case& c : cases) {
         const ListPlan plan = PlanListRename(c.rows, NamesOf(files, {"sub"}));
@@ -142,6 +147,37 @@ TEST_F(WizardTest, RenamePerListLeavesOutRowsItCannotCarryOut)
     EXPECT_EQ(filesIn(folder + "/Original_Files"), (QStringList{"17", "d.wav", "e.wav"}));
     EXPECT_FALSE(QFileInfo::exists(temp.filePath("c.wav")));
     EXPECT_EQ(w.lbxSelectedFiles->names(), (QStringList{"d.wav", "e.wav", "seventeen.wav"}));
+}
+
+TEST_F(WizardTest, RenamePerListWorksOnMountsWithoutNoReplaceRenames)
+{
+    // As NFS and many FUSE mounts: renameat2 with flags is refused, and on some hard links too.
+    for (const bool linksRefused : {false, true}) {
+        files::FileSystemCalls calls = files::RealSystemCalls();
+        calls.renameNoReplace = [](const char*, const char*) { return errno = EINVAL, -1; };
+        if (linksRefused)
+            calls.link = [](const char*, const char*) { return errno = EPERM, -1; };
+        files::SetSystemCalls(calls);
+
+        frmDuvuzaZir& w = open(makeFolder("elsewhere", {}));
+        const QString longName = QString(84, QChar(0x540D)) + ".w";  // 254 bytes
+        const QString folder = makeFolder(linksRefused ? "Spot2" : "Spot1", {"a.wav", "b.wav", "c.wav"});
+        writeList(folder + "/list.xlsx", {{"a.wav", ".secret.wav"}, {"b.wav", longName}, {"c.wav", "b.wav"}});
+        boxes->answerOpenFile(folder + "/list.xlsx");
+        answer(2);
+        w.cbRenamePerList->click();
+        files::SetSystemCalls(files::RealSystemCalls());
+
+        EXPECT_EQ(shown().mid(shown().size() - 2),
+                  (QStringList{"These rows of the list are left out; their files keep their names:\n"
+                               "Row 1: the new name \".secret.wav\" cannot be used: the name begins with \".\"",
+                               "Renaming completed."}));
+        EXPECT_EQ(filesIn(folder), (QStringList{"a.wav", "b.wav", "list.xlsx", longName}));
+        EXPECT_EQ(content(folder + "/" + longName), "b.wav");
+        EXPECT_EQ(content(folder + "/b.wav"), "c.wav");
+        EXPECT_EQ(filesIn(folder + "/Original_Files"), (QStringList{"b.wav", "c.wav"}));
+        EXPECT_EQ(w.lbxSelectedFiles->names(), (QStringList{"b.wav", longName}));
+    }
 }
 
 TEST_F(WizardTest, RenamePerListCarriesOutAListOf301Rows)

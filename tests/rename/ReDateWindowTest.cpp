@@ -1,8 +1,12 @@
 // Re-dating in the window: the preview of the first file's new time, Re-Date of every selected
 // file read back from the file system, and SetFileDateTime.
+#include "LocalZone.h"
 #include "WizardFixture.h"
 
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -42,6 +46,21 @@ protected:
     const QDateTime times[3] = {QDateTime(QDate(2024, 3, 15), QTime(14, 30, 5, 250)),
                                 QDateTime(QDate(2024, 3, 16), QTime(14, 30, 5)),
                                 QDateTime(QDate(2024, 3, 17), QTime(9, 0, 0))};
+    // The seconds and nanoseconds of a file's last-modified time as the file system holds them.
+    static std::pair<qint64, long> exactTime(const QString& path)
+    {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        return {info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+    }
+    static void setExactTime(const QString& path, qint64 seconds, long nanoseconds)
+    {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, nanoseconds}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    }
+
+    // Clock changes on 31 March and 27 October 2024.
+    LocalZone berlin{"Europe/Berlin"};
     QLocale previousLocale;
 };
 
@@ -60,10 +79,7 @@ TEST_F(ReDateWindowTest, PreviewShowsTheFirstFileAndReDateMovesEachFileFromItsOw
     w.cbReDate->click();
     for (int i = 0; i < 3; ++i) {
         const QString path = state.CurrentFolder + w.lbxSelectedFiles->name(i);
-        const QDateTime expected = QDateTime(times[i].date().addDays(-10), QTime(times[i].time().hour(),
-                                                                                 times[i].time().minute(),
-                                                                                 times[i].time().second()));
-        EXPECT_EQ(modified(path), expected) << i;
+        EXPECT_EQ(modified(path), times[i].addDays(-10)) << i;
         EXPECT_EQ(QFileInfo(path).fileTime(QFileDevice::FileAccessTime), accessed) << i;
     }
     EXPECT_EQ(w.txbDateModified->text(), "");
@@ -99,6 +115,43 @@ TEST_F(ReDateWindowTest, PreviewCrossesMidnightAndCancelDropsIt)
     w.txbDateModified->setText("0");
     w.cbReDate->click();
     EXPECT_EQ(modified(state.CurrentFolder + "b.wav"), times[1].addSecs(9 * 3600));
+}
+
+TEST_F(ReDateWindowTest, HoursAreElapsedTimeAndThePreviewShowsTheTimeTheFileGets)
+{
+    frmDuvuzaZir& w = openWithSelected({"a.wav"});
+    const QString path = state.CurrentFolder + "a.wav";
+    const auto utc = [](int month, int day, int hour, int minute) {
+        return QDateTime(QDate(2024, month, day), QTime(hour, minute), Qt::UTC).toSecsSinceEpoch();
+    };
+
+    // Spring: 24 hours after 02:30 on 30 March the clock shows 03:30; 02:30 does not exist that day.
+    setExactTime(path, utc(3, 30, 1, 30), 250'000'000);
+    w.txbDateModified->setText("24");
+    w.cbReDatePreview->click();
+    EXPECT_EQ(w.txbNewDate->text(), "03/31/2024  03:30:00");
+    w.cbReDate->click();
+    EXPECT_EQ(exactTime(path), std::make_pair(utc(3, 31, 1, 30), 250'000'000L));
+    EXPECT_EQ(modified(path).time(), QTime(3, 30, 0, 250));
+
+    // Autumn: one hour after the first 02:30 of 27 October is the second 02:30.
+    setExactTime(path, utc(10, 27, 0, 30), 0);
+    w.txbDateModified->setText("1");
+    w.cbReDatePreview->click();
+    EXPECT_EQ(w.txbNewDate->text(), "10/27/2024  02:30:00");
+    w.cbReDate->click();
+    EXPECT_EQ(exactTime(path).first, utc(10, 27, 1, 30));
+
+    // Zero hours after a preview keeps the time exactly, in either pass of the repeated hour.
+    for (const qint64 seconds : {utc(10, 27, 0, 30), utc(10, 27, 1, 30)}) {
+        setExactTime(path, seconds, 123'456'789);
+        w.txbDateModified->setText("1");
+        w.cbReDatePreview->click();
+        w.txbDateModified->setText("0");
+        w.cbReDate->click();
+        EXPECT_EQ(exactTime(path), std::make_pair(seconds, 123'456'789L));
+    }
+    EXPECT_TRUE(shown().isEmpty());
 }
 
 TEST_F(ReDateWindowTest, PreviewRefusesMissingFilesAndHours)

@@ -240,12 +240,63 @@ TEST_F(WizardTest, RenameRefusesNamesThatWouldReplaceAFileOrLeaveTheFolder)
     w.txbSearchFor->setText("1");
     w.txbReplaceWith->setText("/../x");
     w.cbPreview->click();
+    EXPECT_EQ(w.lbxSelectedFiles->names(), QStringList{"c1.wav"});
     w.cbRename->click();
     EXPECT_EQ(shown(), (QStringList{"These files keep their names:\na.wav: a file named \"a_v.wav\" is already in the folder",
-                                    "These files keep their names:\nc1.wav: the new name \"c/../x.wav\" cannot be used: "
-                                    "the name contains \"/\""}));
+                                    "These files will keep their names:\nc1.wav: the new name \"c/../x.wav\" cannot be "
+                                    "used: the name contains \"/\""}));
     EXPECT_TRUE(QFile::exists(folder + "c1.wav"));
     EXPECT_FALSE(QFile::exists(temp.filePath("x.wav")));
+}
+
+TEST_F(WizardTest, RenameGivesTheNamesThePreviewShowsInAnyScript)
+{
+    const QString note = QString::fromUtf8("🎵");
+    const QChar cjk(0x540D);
+    struct Case {
+        const char* what;
+        QString file;
+        const char* insert;
+        const char* remove;
+        const char* start;
+        QString renamed;
+    };
+    const Case cases[] = {
+        {"remove an emoji", "a" + note + "b.wav", "", "1", "2", "ab.wav"},
+        {"remove a leading emoji", note + "e.wav", "", "1", "1", "e.wav"},
+        {"insert after an emoji", note + "e.wav", "_", "", "2", note + "_e.wav"},
+        {"insert into a combining pair", QString::fromUtf8("e\u0301.wav"), "_", "", "2", QString::fromUtf8("e_\u0301.wav")},
+        {"a long name of 254 bytes", QString(84, cjk) + "x.w", "", "1", "85", QString(84, cjk) + ".w"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        frmDuvuzaZir& w = openWithSelected({c.file}, QStringLiteral("case%1").arg(++n));
+        w.txbInsert->setText(c.insert);
+        w.txbRemove->setText(c.remove);
+        w.txbStartingAt->setText(c.start);
+        w.cbPreview->click();
+        EXPECT_EQ(w.lbxSelectedFiles->names(), QStringList{c.renamed}) << c.what;
+        w.cbRename->click();
+        EXPECT_EQ(filesIn(state.CurrentFolder), QStringList{c.renamed}) << c.what;
+        EXPECT_EQ(content(state.CurrentFolder + c.renamed), c.file.toUtf8()) << c.what;
+    }
+    EXPECT_TRUE(shown().isEmpty());
+}
+
+TEST_F(WizardTest, ANewNameThatBeginsWithADotIsRefusedInThePreview)
+{
+    frmDuvuzaZir& w = openWithSelected({"x.wav", "y.wav", "zz.wav"});
+    const QString folder = state.CurrentFolder;
+    w.txbRemove->setText("1");
+    answer();
+    w.cbPreview->click();
+    EXPECT_EQ(shown(), (QStringList{"These files will keep their names:\n"
+                                    "x.wav: the new name \".wav\" cannot be used: the name begins with \".\"\n"
+                                    "y.wav: the new name \".wav\" cannot be used: the name begins with \".\""}));
+    EXPECT_EQ(w.lbxSelectedFiles->names(), (QStringList{"x.wav", "y.wav", "z.wav"}));
+    w.cbRename->click();
+    EXPECT_EQ(filesIn(folder), (QStringList{"x.wav", "y.wav", "z.wav"}));
+    EXPECT_EQ(shown().size(), 1);
 }
 
 TEST_F(WizardTest, APreviewNoLongerShownIsNotCarriedOut)

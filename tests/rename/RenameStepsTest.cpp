@@ -3,9 +3,33 @@
 #include "rename/RenameSteps.h"
 #include "support/QtPrinters.h"
 
+#include "LocalZone.h"
+#include "rename/RenamePlan.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 using namespace renaming;
+
+namespace {
+
+const QString kNote = QString::fromUtf8("🎵");  // one character, two UTF-16 units
+
+// Whether a text is made of whole characters (no half of a surrogate pair).
+bool Whole(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 TEST(RenameStepsTest, NumberAndLetterCodesCountFromZero)
 {
@@ -89,6 +113,80 @@ TEST(RenameStepsTest, InsertAndRemoveWithinTheNameOrSayWhyNot)
               "Cannot remove 2 characters from character 10 of Take01.wav: the name has 10 characters.");
 }
 
+TEST(RenameStepsTest, RulesCountCharactersNotUtf16Units)
+{
+    struct Case {
+        const char* what;
+        QString result;
+        QString expected;
+    };
+    const QString cjk = QString::fromUtf8("名前");
+    const QString combining = QString::fromUtf8("e\u0301");  // e and a combining acute accent
+    const Case cases[] = {
+        {"remove 1 at 2", RemoveCharacters("a" + kNote + "b.wav", "1", "2").name, "ab.wav"},
+        {"remove 1 at 1", RemoveCharacters(kNote + "e.wav", "1", "1").name, "e.wav"},
+        {"remove the emoji and the next", RemoveCharacters("a" + kNote + kNote + "b", "2", "2").name, "ab"},
+        {"insert at 2", InsertString(kNote + "e.wav", "_", "2").name, kNote + "_e.wav"},
+        {"insert at the end", InsertString(kNote + kNote, "x", "3").name, kNote + kNote + "x"},
+        {"insert into CJK", InsertString(cjk + ".wav", "_", "2").name, QString::fromUtf8("名_前.wav")},
+        {"a combining mark is a character", RemoveCharacters(combining + "x.wav", "1", "2").name, "ex.wav"},
+        {"suffix before three emoji", AddSuffix("x." + kNote + kNote + kNote, "_v").name, "x_v." + kNote + kNote + kNote},
+        {"four emoji are an extension", AddSuffix("x." + kNote.repeated(4), "_v").name, "x_v." + kNote.repeated(4)},
+        {"five emoji are none", AddSuffix("x." + kNote.repeated(5), "_v").name, "x." + kNote.repeated(5) + "_v"},
+        {"search for an emoji", SearchReplace("a" + kNote + "b" + kNote + ".wav", kNote, "_", true), "a_b_.wav"},
+        {"search for half an emoji", SearchReplace("a" + kNote + ".wav", kNote.right(1), "x", false), "a" + kNote + ".wav"},
+        {"ending of half an emoji", ChangeExtension("a" + kNote, kNote.right(1), ".x"), "a" + kNote},
+        {"ending of a whole emoji", ChangeExtension("a." + kNote, "." + kNote, ".wav"), "a.wav"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result, c.expected) << c.what;
+
+    EXPECT_EQ(CharacterCount("a" + kNote + "b.wav"), 7);
+    EXPECT_EQ(CharacterCount(combining), 2);
+    EXPECT_EQ(ExtensionStart("x." + kNote + kNote + kNote), 1);
+    EXPECT_EQ(InsertString(kNote + "e.wav", "X", "8").problem,
+              "Cannot insert at character 8 of " + kNote + "e.wav: the name has 6 characters.");
+    EXPECT_EQ(RemoveCharacters(kNote + kNote, "2", "2").problem,
+              "Cannot remove 2 characters from character 2 of " + kNote + kNote + ": the name has 2 characters.");
+
+    // No position or count cuts a character in two.
+    for (const QString& name : {"a" + kNote + "b.wav", kNote + kNote + "." + kNote, cjk + kNote + combining}) {
+        const qsizetype length = CharacterCount(name);
+        for (qsizetype start = 1; start <= length + 1; ++start) {
+            const StepResult inserted = InsertString(name, kNote, QString::number(start));
+            EXPECT_TRUE(inserted.problem.isEmpty() && Whole(inserted.name) && CharacterCount(inserted.name) == length + 1)
+                << name.toStdString() << " insert at " << start;
+            for (qsizetype count = 0; start + count <= length + 1; ++count) {
+                const StepResult removed = RemoveCharacters(name, QString::number(count), QString::number(start));
+                EXPECT_TRUE(removed.problem.isEmpty() && Whole(removed.name) && CharacterCount(removed.name) == length - count)
+                    << name.toStdString() << " remove " << count << " at " << start;
+            }
+        }
+    }
+}
+
+TEST(RenameStepsTest, NewNamesMustBeWholeVisibleAndShortEnough)
+{
+    const QChar name(0x540D);  // three bytes in UTF-8
+    const struct {
+        QString name;
+        const char* problem;
+    } cases[] = {
+        {QString(84, name) + ".w", ""},  // 254 bytes
+        {QString(85, name) + ".w", "the name is longer than 255 bytes"},
+        {kNote.repeated(63) + ".wav", "the name is longer than 255 bytes"},
+        {kNote.repeated(62) + ".wa", ""},
+        {"e\u0301.wav", ""},
+        {".secret.wav", "the name begins with \".\""},
+        {".wav", "the name begins with \".\""},
+        {"..", "the name \"..\" names a folder"},
+        {"a" + kNote.left(1) + ".wav", "the name contains an incomplete character"},
+        {kNote.right(1) + "e.wav", "the name contains an incomplete character"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NewNameProblem(c.name), QString::fromUtf8(c.problem)) << c.name.toStdString();
+}
+
 TEST(RenameStepsTest, ChangeExtensionComparesExactly)
 {
     EXPECT_EQ(ChangeExtension("Intro.wav", ".wav", ".mp3"), "Intro.mp3");
@@ -96,14 +194,31 @@ TEST(RenameStepsTest, ChangeExtensionComparesExactly)
     EXPECT_EQ(ChangeExtension("wav", ".wav", ".mp3"), "wav");
 }
 
-TEST(ReDateTest, HoursMoveTheLocalCalendarAndClock)
+TEST(ReDateTest, HoursAreElapsedTimeAcrossBothClockChanges)
 {
+    const LocalZone berlin("Europe/Berlin");
     const QDateTime modified(QDate(2024, 3, 15), QTime(14, 30, 5));
     EXPECT_EQ(ShiftedTime(modified, -240), QDateTime(QDate(2024, 3, 5), QTime(14, 30, 5)));
     EXPECT_EQ(ShiftedTime(modified, 12), QDateTime(QDate(2024, 3, 16), QTime(2, 30, 5)));
-    EXPECT_EQ(ShiftedTime(QDateTime(QDate(2024, 3, 30), QTime(12, 0)), 24), QDateTime(QDate(2024, 3, 31), QTime(12, 0)));
-    EXPECT_EQ(ShiftedTime(QDateTime(QDate(2024, 10, 26), QTime(12, 0)), 48), QDateTime(QDate(2024, 10, 28), QTime(12, 0)));
     EXPECT_FALSE(ShiftedTime(modified, 99'999'999).has_value());
+
+    // Spring: the clock skips 02:00 to 03:00 on 31 March 2024 (01:00 UTC).
+    const QDateTime beforeSpring(QDate(2024, 3, 30), QTime(2, 30));
+    const QDateTime spring = *ShiftedTime(beforeSpring, 24);
+    EXPECT_EQ(spring.date(), QDate(2024, 3, 31));
+    EXPECT_EQ(spring.time(), QTime(3, 30));
+    EXPECT_EQ(beforeSpring.secsTo(spring), 24 * 3600);
+    EXPECT_EQ(ShiftedTime(spring, -24), beforeSpring);
+
+    // Autumn: 02:00 to 03:00 on 27 October 2024 comes twice, first in summer time (00:00 UTC on).
+    const QDateTime firstPass = QDateTime::fromSecsSinceEpoch(QDateTime(QDate(2024, 10, 27), QTime(0, 30), Qt::UTC).toSecsSinceEpoch());
+    const QDateTime secondPass = *ShiftedTime(firstPass, 1);
+    EXPECT_EQ(firstPass.time(), QTime(2, 30));
+    EXPECT_EQ(secondPass.time(), QTime(2, 30));
+    EXPECT_EQ(secondPass.toUTC(), QDateTime(QDate(2024, 10, 27), QTime(1, 30), Qt::UTC));
+    for (const QDateTime& time : {firstPass, secondPass})
+        EXPECT_EQ(ShiftedTime(time, 0)->toMSecsSinceEpoch(), time.toMSecsSinceEpoch());
+    EXPECT_EQ(ShiftedTime(QDateTime(QDate(2024, 10, 26), QTime(12, 0)), 48), QDateTime(QDate(2024, 10, 28), QTime(11, 0)));
 
     EXPECT_EQ(HoursOfText("-240", QLocale::c()), -240);
     EXPECT_FALSE(HoursOfText("5x", QLocale::c()).has_value());

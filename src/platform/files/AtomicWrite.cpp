@@ -1,11 +1,14 @@
 #include "platform/files/AtomicWrite.h"
 
 #include "platform/files/Failures.h"
+#include "platform/files/NoReplaceRename.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -21,12 +24,47 @@ QString WriteFailure(const QString& target)
     return QStringLiteral("Cannot write %1").arg(target);
 }
 
+// The longest file name, in bytes, that Linux file systems take.
+constexpr long kLongestName = 255;
+// What a temporary name adds to the start of the target's name: ".", ".", 8 hex digits, ".tmp".
+constexpr long kTemporaryAdds = 14;
+
+// The longest name the folder's file system takes, in bytes.
+long LongestNameIn(const QString& folder)
+{
+    const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return limit > 0 && limit < kLongestName ? limit : kLongestName;
+}
+
+// The bytes of one character in the encoding of file names (UTF-8); a lone surrogate is written as
+// a replacement character.
+int EncodedLength(char32_t c)
+{
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// The start of the name, in whole characters, that takes at most bytes bytes.
+QString StartWithin(const QString& name, long bytes)
+{
+    qsizetype end = 0;
+    long used = 0;
+    while (end < name.size()) {
+        const bool pair = name[end].isHighSurrogate() && end + 1 < name.size() && name[end + 1].isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(name[end], name[end + 1]) : name[end].unicode();
+        used += EncodedLength(c);
+        if (used > bytes)
+            break;
+        end += pair ? 2 : 1;
+    }
+    return name.left(end);
+}
+
 // Creates an empty, unique temporary file beside the target (permissions as for a new file).
 QString CreateTemporary(const QString& target)
 {
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
-    const QString stem = info.fileName().left(200);
+    const QString stem = StartWithin(info.fileName(), std::max(0L, LongestNameIn(folder) - kTemporaryAdds));
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name = QStringLiteral("%1/.%2.%3.tmp")
                                  .arg(folder, stem)
@@ -77,19 +115,34 @@ void WriteAtomically(const QString& target, const std::function<void(const QStri
         writeTo(temp);
         SyncFile(temp, target);
         struct stat existing {};
-        if (::stat(targetName.constData(), &existing) == 0)
-            ::chmod(tempName.constData(), existing.st_mode & 07777);
-        const int renamed = replace == Replace::Never
-                                ? ::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, targetName.constData(),
-                                              RENAME_NOREPLACE)
-                                : ::rename(tempName.constData(), targetName.constData());
-        if (renamed != 0)
+        struct stat written {};
+        if (replace == Replace::Existing && ::stat(targetName.constData(), &existing) == 0
+            && ::stat(tempName.constData(), &written) == 0 && (existing.st_mode & 07777) != (written.st_mode & 07777)
+            && ::chmod(tempName.constData(), existing.st_mode & 07777) != 0)
+            Fail(WriteFailure(target),
+                 QStringLiteral("the permissions of the file it replaces cannot be kept: %1").arg(SystemReason(errno)));
+        if (replace == Replace::Never) {
+            const NoReplaceRenameResult placed = RenameWithoutReplacing(tempName, targetName);
+            if (placed.underBothNames)
+                Fail(WriteFailure(target), QStringLiteral("%1; the complete file may also be left under the hidden name %2")
+                                               .arg(SystemReason(placed.error), temp));
+            if (placed.error != 0)
+                Fail(WriteFailure(target), SystemReason(placed.error));
+        } else if (::rename(tempName.constData(), targetName.constData()) != 0) {
             Fail(WriteFailure(target), SystemReason(errno));
+        }
     } catch (...) {
         ::unlink(tempName.constData());
         throw;
     }
     SyncFolder(QFileInfo(target).absolutePath());
+}
+
+bool IsTemporaryName(const QString& fileName)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\..*\\.[0-9a-f]{8}\\.tmp$"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    return shape.match(fileName).hasMatch();
 }
 
 void WriteFileAtomically(const QString& target, const QByteArray& bytes, Replace replace)

@@ -14,11 +14,17 @@ enum class Replace { Existing, Never };
 // Calls writeTo with the path of an empty temporary file in the target's folder (a hidden name,
 // so folder listings do not show it); writeTo fills it and throws on failure. Then the file is
 // synced and renamed over the target. With Replace::Never an existing target makes it throw
-// "File already exists" and keeps the target. A replaced target's permissions are kept.
+// "File already exists" and keeps the target, on file systems without no-replace renames too.
+// A replaced target's permissions are kept.
 void WriteAtomically(const QString& target, const std::function<void(const QString& tempPath)>& writeTo,
                      Replace replace = Replace::Existing);
 
 // Writes bytes to the target the same way.
 void WriteFileAtomically(const QString& target, const QByteArray& bytes, Replace replace = Replace::Existing);
+
+// Whether a file name (without folder) is the shape of the temporary names these writes use:
+// ".<the start of the target's name>.<8 hex digits>.tmp". The start of the name is cut, at a whole
+// character, so that the temporary name stays within the file system's limit on name length.
+bool IsTemporaryName(const QString& fileName);
 
 }  // namespace files

@@ -1,5 +1,6 @@
 // The check for a file name that comes from outside (a script row, a rename list, a rename rule):
-// it must be a single path component, so that it cannot name a file in another folder.
+// it must be a single path component, so that it cannot name a file in another folder, and made of
+// whole characters.
 #pragma once
 
 #include <QString>

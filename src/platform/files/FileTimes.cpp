@@ -6,6 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace files {
 
 QDateTime ModificationTime(const QString& path)
@@ -30,6 +36,31 @@ void SetModificationTime(const QString& path, const QDateTime& time)
                        : file.errorString());
     if (!file.setFileTime(time, QFileDevice::FileModificationTime))
         Fail(what, file.errorString());
+}
+
+void MoveModificationTime(const QString& path, qint64 seconds)
+{
+    const QString what = QStringLiteral("Cannot set the time of %1").arg(path);
+    if (!FileExists(path))
+        Fail(what, QStringLiteral("File not found"));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        Fail(what, SystemReason(errno));
+    struct stat now {};
+    int error = 0;
+    if (::fstat(fd, &now) != 0) {
+        error = errno;
+    } else if ((seconds > 0 && now.st_mtim.tv_sec > std::numeric_limits<time_t>::max() - seconds)
+               || (seconds < 0 && now.st_mtim.tv_sec < std::numeric_limits<time_t>::min() - seconds)) {
+        error = EOVERFLOW;
+    } else {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {now.st_mtim.tv_sec + seconds, now.st_mtim.tv_nsec}};
+        if (::futimens(fd, times) != 0)
+            error = errno;
+    }
+    ::close(fd);
+    if (error != 0)
+        Fail(what, SystemReason(error));
 }
 
 }  // namespace files

@@ -14,4 +14,9 @@ QDateTime ModificationTime(const QString& path);
 // this process may not write keeps its time. Throws with the reason when the time is not set.
 void SetModificationTime(const QString& path, const QDateTime& time);
 
+// Moves the last-modified time of a file by a number of seconds of elapsed time, to the nanosecond
+// (0 keeps it exactly), whatever clock changes lie between; its last-access time stays. Opened for
+// writing like SetModificationTime; throws with the reason when the time is not moved.
+void MoveModificationTime(const QString& path, qint64 seconds);
+
 }  // namespace files

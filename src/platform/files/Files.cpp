@@ -2,6 +2,7 @@
 
 #include "platform/files/AtomicWrite.h"
 #include "platform/files/Failures.h"
+#include "platform/files/NoReplaceRename.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdexcept>
 #include <unistd.h>
 #include <vector>
@@ -31,24 +33,37 @@ QString Destination(const QString& source, const QString& destination)
     return destination;
 }
 
-void CopyContents(const QString& source, const QString& target)
+// Copies the bytes, the permissions and the modification time of source into the file at path,
+// which stands for target in messages.
+void CopyContents(const QString& source, const QString& path, const QString& target)
 {
+    const QString cannotWrite = QStringLiteral("Cannot write %1").arg(target);
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         Fail(QStringLiteral("Cannot copy %1").arg(source), in.exists() ? in.errorString() : QStringLiteral("File not found"));
-    QFile out(target);
+    QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        Fail(QStringLiteral("Cannot write %1").arg(target), out.errorString());
+        Fail(cannotWrite, out.errorString());
     QByteArray chunk;
     while (!(chunk = in.read(1 << 20)).isEmpty())
         if (out.write(chunk) != chunk.size())
-            Fail(QStringLiteral("Cannot write %1").arg(target), out.errorString());
+            Fail(cannotWrite, out.errorString());
     if (in.error() != QFileDevice::NoError)
         Fail(QStringLiteral("Cannot copy %1").arg(source), in.errorString());
     if (!out.flush())
-        Fail(QStringLiteral("Cannot write %1").arg(target), out.errorString());
-    out.setPermissions(in.permissions());
-    out.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
+        Fail(cannotWrite, out.errorString());
+    struct stat from {};
+    struct stat to {};
+    if (::fstat(in.handle(), &from) != 0 || ::fstat(out.handle(), &to) != 0)
+        Fail(cannotWrite, SystemReason(errno));
+    // Only a change is asked for: file systems without permissions take the ones they show.
+    if ((from.st_mode & 07777) != (to.st_mode & 07777) && ::fchmod(out.handle(), from.st_mode & 07777) != 0)
+        Fail(cannotWrite, QStringLiteral("the permissions of %1 cannot be given to the copy: %2")
+                              .arg(source, SystemReason(errno)));
+    const struct timespec times[2] = {{0, UTIME_OMIT}, from.st_mtim};
+    if (::futimens(out.handle(), times) != 0)
+        Fail(cannotWrite, QStringLiteral("the modification time of %1 cannot be given to the copy: %2")
+                              .arg(source, SystemReason(errno)));
 }
 
 QRegularExpression WildcardExpression(const QString& pattern)
@@ -123,24 +138,17 @@ void MoveFile(const QString& source, const QString& destination)
         Fail(what, QStringLiteral("File not found"));
     const QByteArray from = QFile::encodeName(source);
     const QByteArray to = QFile::encodeName(target);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    const NoReplaceRenameResult renamed = RenameWithoutReplacing(from, to);
+    if (renamed.error == 0)
         return;
-    const int error = errno;
-    if (error == EINVAL || error == ENOSYS) {
-        // A file system without no-replace renames: a hard link fails on an existing target, too.
-        if (::link(from.constData(), to.constData()) == 0) {
-            ::unlink(from.constData());
-            return;
-        }
-        if (errno != EXDEV && errno != EPERM)
-            Fail(what, SystemReason(errno));
-    } else if (error != EXDEV) {
-        Fail(what, SystemReason(error));
-    }
+    if (renamed.underBothNames)
+        Fail(what, QStringLiteral("%1; the file now has both names").arg(SystemReason(renamed.error)));
+    if (renamed.error != EXDEV)
+        Fail(what, SystemReason(renamed.error));
     // Another file system: copy completely under a temporary name, put it in place, then remove.
     if (QFileInfo::exists(target))
         Fail(what, QStringLiteral("File already exists"));
-    WriteAtomically(target, [&](const QString& temp) { CopyContents(source, temp); }, Replace::Never);
+    WriteAtomically(target, [&](const QString& temp) { CopyContents(source, temp, target); }, Replace::Never);
     if (!QFile::remove(source))
         Fail(QStringLiteral("Cannot remove %1 after copying it to %2").arg(source, target),
              QStringLiteral("Permission denied"));
@@ -153,7 +161,7 @@ void CopyFile(const QString& source, const QString& destination, bool overwrite)
         Fail(QStringLiteral("Cannot copy %1").arg(source), QStringLiteral("File not found"));
     if (FolderExists(target))
         Fail(QStringLiteral("Cannot copy %1 to %2").arg(source, target), QStringLiteral("Permission denied"));
-    WriteAtomically(target, [&](const QString& temp) { CopyContents(source, temp); },
+    WriteAtomically(target, [&](const QString& temp) { CopyContents(source, temp, target); },
                     overwrite ? Replace::Existing : Replace::Never);
 }
 

@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace files;
@@ -71,4 +73,25 @@ TEST_F(FileTimesTest, RefusesWhatIsNoWritableFile)
         EXPECT_STREQ(e.what(), QStringLiteral("Cannot set the time of %1: Permission denied").arg(path).toUtf8().constData());
     }
     EXPECT_EQ(QFileInfo(path).lastModified(), before);
+}
+
+TEST_F(FileTimesTest, MovesTheModificationTimeByElapsedSecondsToTheNanosecond)
+{
+    const QString path = make("take.wav");
+    const QByteArray name = QFile::encodeName(path);
+    const struct timespec set[2] = {{1'577'934'245, 0}, {1'711'762'200, 987'654'321}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), set, 0), 0);
+    qint64 expected = 1'711'762'200;
+    for (const qint64 seconds : {qint64(0), qint64(86'400), qint64(-240 * 3600), qint64(0)}) {
+        MoveModificationTime(path, seconds);
+        expected += seconds;
+        struct stat now {};
+        ASSERT_EQ(::stat(name.constData(), &now), 0);
+        EXPECT_EQ(now.st_mtim.tv_sec, expected) << seconds;
+        EXPECT_EQ(now.st_mtim.tv_nsec, 987'654'321) << seconds;
+        EXPECT_EQ(now.st_atim.tv_sec, 1'577'934'245) << seconds;
+    }
+    EXPECT_THROW(MoveModificationTime(dir.filePath("missing.wav"), 3600), std::runtime_error);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    EXPECT_THROW(MoveModificationTime(dir.filePath("folder"), 3600), std::runtime_error);
 }

@@ -191,7 +191,7 @@ TEST_F(FilesTest, AtomicWriteLeavesTheTargetUntouchedOnFailure)
 
 TEST(FileNameProblem, AcceptsOnlyOnePathComponent)
 {
-    for (const char* good : {"take1", "Line 12 - intro.wav", "a..b", ".wav", "ünïcödé"})
+    for (const char* good : {"take1", "Line 12 - intro.wav", "a..b", ".wav", "ünïcödé", "a🎵b.wav", "e\u0301.wav"})
         EXPECT_TRUE(FileNameProblem(QString::fromUtf8(good)).isEmpty()) << good;
     const struct {
         QString name;
@@ -206,6 +206,8 @@ TEST(FileNameProblem, AcceptsOnlyOnePathComponent)
         {"a\tb", "the name contains a control character"},
         {QString("a") + QChar(0) + "b", "the name contains a control character"},
         {"line\r\n", "the name contains a control character"},
+        {QString("a") + QChar(0xD83C) + ".wav", "the name contains an incomplete character"},
+        {QString(QChar(0xDFB5)) + "e.wav", "the name contains an incomplete character"},
     };
     for (const auto& c : bad)
         EXPECT_EQ(FileNameProblem(c.name), QString::fromUtf8(c.problem)) << c.problem;
