@@ -256,7 +256,7 @@ TEST_F(ExportTest, TheExportFinishesInItsOwnFolderWhenAnotherOneWasPickedMeanwhi
     ASSERT_TRUE(QDir().mkpath(other + "/BU_Source_Files"));
     ASSERT_TRUE(QFile::copy(inProject("take1.wav"), other + "/take1.wav"));
     main.mnuExport_Click();
-    // Load Working Files keeps a refused folder as the project folder.
+    // Another window (the batch window's Browse) may point the project folder elsewhere meanwhile.
     ProjectFolder = other;
     state.ScriptFileName = "other.xlsx";
     ASSERT_TRUE(waitForExport(main));

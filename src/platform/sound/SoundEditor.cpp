@@ -102,6 +102,7 @@ int SoundEditor::LoadSound(const QString& path)
         return m_lastError;
     }
     const QString absolute = info.absoluteFilePath();
+    m_loadingFile = absolute;
     const int gen = cancelAll();
     m_player->stop();
     m_worker->submit([this, gen, absolute] {
@@ -124,6 +125,7 @@ int SoundEditor::LoadSound(const QString& path)
             if (error)
                 m_lastError = error;
             m_pauses.clear();
+            m_loadedFile = error ? QString() : m_loadingFile;
             commitSound(loaded, 0, true);
             emit SoundLoadingDone(error ? kResultFailed : kResultSucceeded);
         });
@@ -137,6 +139,7 @@ int SoundEditor::CloseSound()
     m_player->stop();
     m_worker->submit([this] { m_head = Head{}; });
     m_pauses.clear();
+    m_loadedFile.clear();
     commitSound(Sequence(), 0, true);
     return 0;
 }
