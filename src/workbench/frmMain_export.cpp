@@ -18,14 +18,14 @@
 #include "workbench/DesignControls.h"
 #include "workbench/LoadChain.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QComboBox>
 #include <QProgressBar>
 #include <QTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QTreeWidget>
 
 #include <sys/stat.h>
