@@ -126,13 +126,16 @@ QString RowNotWrittenMessage(const ExportItem& item, int code, int rowsWritten, 
              QString::number(rowCount));
 }
 
-QString ExportInterruptedMessage(int rowsWritten, int rowCount)
+QString ExportInterruptedMessage(const std::vector<ExportItem>& items, int rowsWritten)
 {
-    return QStringLiteral("The recording changed while the files were being exported, so the export has stopped; "
-                          "%1 of %2 files were written. The recording and the script stay in the project folder; export "
-                          "again when the recording is ready.")
-        .arg(rowsWritten)
-        .arg(rowCount);
+    QString text = QStringLiteral("The recording changed while the files were being exported, so the export has "
+                                  "stopped; %1 of %2 files were written.")
+                       .arg(rowsWritten)
+                       .arg(items.size());
+    if (rowsWritten > 0 && rowsWritten <= int(items.size()))
+        text += QStringLiteral(" The last file written is %1.").arg(items[std::size_t(rowsWritten - 1)].path);
+    return text + QStringLiteral(" The recording and the script stay in the project folder; export again when the "
+                                 "recording is ready.");
 }
 
 QString SourceNotMovedMessage(const QString& what, const QString& fileName, const QString& reason)

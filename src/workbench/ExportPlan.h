@@ -49,8 +49,9 @@ QString ExportFailureReason(int code);
 // The message of an export stopped because a row could not be written.
 QString RowNotWrittenMessage(const ExportItem& item, int code, int rowsWritten, int rowCount);
 
-// The message of an export stopped because the sound changed under it (an edit or a new load).
-QString ExportInterruptedMessage(int rowsWritten, int rowCount);
+// The message of an export stopped because the sound changed under it (an edit or a new load):
+// the rows were written in order, so the first rowsWritten items are on disk; the last is named.
+QString ExportInterruptedMessage(const std::vector<ExportItem>& items, int rowsWritten);
 
 // The message of a source file that could not be moved into the backup folder after the export.
 QString SourceNotMovedMessage(const QString& what, const QString& fileName, const QString& reason);

@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <deque>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace workbench {
@@ -19,6 +21,10 @@ struct ExportRun {
         QString backupCopy; // a backup: the numbered copy made before the save
         int result = -1;    // the done event's result once it came
         int error = 0;      // and the editor's failure code when it failed
+        // A row: the file (device, inode) that held the target's name when the write began, if
+        // any. A write puts a new file under the name only once it is whole, so when its done
+        // event is dropped, another file under the name means that the row was written.
+        std::optional<std::pair<quint64, quint64>> fileBefore;
     };
 
     // The running export: its rows, and the folder and sources it belongs to, kept from its start

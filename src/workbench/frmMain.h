@@ -333,9 +333,22 @@ private:
     // Stores the rows in the script table, showing each as it goes in, and hands over to the
     // recording load.
     void finishImport(const workbench::ImportedScript& script, const QString& caption, int lastRow);
-    // Ends an import that will not load anything: the message, the workbook released, the panel hidden.
+    // Ends an import that will not load anything: the message, then abandonImport.
     void refuseImport(const QString& message);
+    // Drops the incoming project and the workbook and hides the panel; the loaded project stays.
+    void abandonImport();
     void releaseWorkbook();
+
+    // The project that Load Working Files is importing. It becomes the window's project
+    // (ProjectFolder, the recording and script names) only when its whole script is read and the
+    // recording load takes over, so that a refused import leaves every command on the loaded one.
+    struct IncomingProject {
+        QString folder;
+        QString recordingFileName;
+        QString scriptFileName;
+        QString scriptPath() const { return folder + QLatin1Char('/') + scriptFileName; }
+    };
+    IncomingProject incoming_;
 
     // The dialog's filter, kept while no source format is selected.
     QString cmdlgFilter_;
@@ -388,6 +401,9 @@ public:
 
 private:
     void createChainConnections();
+    // Stops what the recording in the editor still has pending: the chain's timers, a table
+    // waiting for its delay, playback.
+    void stopWorkOfTheLoadedRecording();
     // Restarts the timer when its step came due inside another step's message handling.
     bool deferInsideChainStep(QTimer* timer);
     // Ends the chain on bad input: the busy box goes, the message says why.
@@ -395,6 +411,8 @@ private:
     void finishPauseDetection();
 
     int chainStepDepth_ = 0;
+    // Counts the loads started, so that a chain step interrupted by a new load does not go on.
+    quint64 loadsStarted_ = 0;
     // Edits begun since the pause detection was asked for, less those that failed: while it is
     // above 0 the segment table's times belong to the sound as it was before an edit.
     int changesSinceDetection_ = 0;
@@ -445,6 +463,7 @@ private:
     void soundEditedDuringExport();
     void soundLoadedDuringWrites();
     void forgetWritesOfAClosedSound();
+    void dropPendingWrites();
     void hideMainWindow();
     void showMainWindow();
     int exportChannels() const;

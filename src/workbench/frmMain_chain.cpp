@@ -82,6 +82,9 @@ void frmMain::createChainConnections()
 
 void frmMain::LoadSourceSound()
 {
+    // Nothing of the recording held so far may show up once this one has started.
+    stopWorkOfTheLoadedRecording();
+    ++loadsStarted_;
     EDT->CloseSound();
     state.EditorStage = workbench::kStageInitialLoad;
     EDT->SetLoadOption(0);
@@ -91,14 +94,20 @@ void frmMain::LoadSourceSound()
                        + QString::number(EDT->GetLastError()));
         return;
     }
-    // A table still waiting for the support-only delay belongs to the recording just closed.
-    ProcessDelayTimer->stop();
     mnuBackupSourceFile->setEnabled(true);
     try {
         files::CreateFolder(ProjectFolder + QStringLiteral("/BU_Source_Files"));
     } catch (const std::runtime_error&) {
         // An existing folder, or one that cannot be made: the load goes on either way.
     }
+}
+
+void frmMain::stopWorkOfTheLoadedRecording()
+{
+    for (QTimer* timer : {TimerReload, TimerDisplayWaveform, EDTTimerSilencePosDetectionDone, ProcessDelayTimer})
+        timer->stop();
+    EDT->StopSound();
+    txbCalculating->hide();
 }
 
 void frmMain::TimerReload_Timer()
@@ -114,11 +123,16 @@ void frmMain::TimerReload_Timer()
     LabelTotalDuration->repaint();
     // The chain's next timers may come due while the pending messages are handled; they wait
     // until this step is complete.
+    const quint64 load = loadsStarted_;
     ++chainStepDepth_;
     QCoreApplication::processEvents();
-    EDT->WaveformDisplay().AnalyzeWaveform();
+    if (load == loadsStarted_)
+        EDT->WaveformDisplay().AnalyzeWaveform();
     QCoreApplication::processEvents();
     --chainStepDepth_;
+    // A load started meanwhile runs a chain of its own.
+    if (load != loadsStarted_)
+        return;
     if (chBUSource->isChecked()) {
         mnuBackupSourceFile_Click();
         cbProcess->setEnabled(true);

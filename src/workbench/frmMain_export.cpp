@@ -18,6 +18,8 @@
 #include "workbench/DesignControls.h"
 #include "workbench/LoadChain.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,8 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
 
 #include <optional>
 #include <stdexcept>
@@ -46,6 +50,15 @@ constexpr int kEndColumn = 5;
 constexpr int kExportRate = 44100;
 constexpr int kWavFormat = 1;
 constexpr int kWav24Bit = 2;
+
+// The regular file under a name (device, inode), or none.
+std::optional<std::pair<quint64, quint64>> fileUnder(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return std::pair<quint64, quint64>{quint64(info.st_dev), quint64(info.st_ino)};
+}
 
 } // namespace
 
@@ -161,7 +174,10 @@ void frmMain::ExportSegmentFile(int row)
     EDT->ExportSettings().WAVSettings().SampleFormat = kWav24Bit;
     const ExportItem& item = exportRun_.items.at(row - 1);
     state.ExportRowWritten = true;
-    exportRun_.pending.push_back({ExportRun::Write::Kind::Row, item.path, {}});
+    ExportRun::Write write;
+    write.target = item.path;
+    write.fileBefore = fileUnder(item.path);
+    exportRun_.pending.push_back(write);
     EDT->ExportSound(kExportRate, channels, 0, item.from, item.to, item.path);
 
     pbExporting->setValue(row);
@@ -189,9 +205,11 @@ void frmMain::soundEditedDuringExport()
 }
 
 // A load drops the done events of the writes still waiting in the editor: none of them comes.
+// The editor starts a load only after the write in work has ended, so the disk tells whether it
+// was completed.
 void frmMain::soundLoadedDuringWrites()
 {
-    exportRun_.pending.clear();
+    dropPendingWrites();
     if (state.ExportStarted) {
         exportRun_.interrupted = true;
         EDTTimerSoundExportDone->start();
@@ -204,9 +222,22 @@ void frmMain::forgetWritesOfAClosedSound()
 {
     if (EDT->GetSoundDuration() != 0 || (exportRun_.pending.empty() && !state.ExportStarted))
         return;
-    exportRun_.pending.clear();
+    dropPendingWrites();
     if (state.ExportStarted)
-        stopExport(ExportInterruptedMessage(exportRun_.rowsWritten, int(exportRun_.items.size())));
+        stopExport(ExportInterruptedMessage(exportRun_.items, exportRun_.rowsWritten));
+}
+
+// Forgets the writes whose done events will not come; a row file that was completed counts.
+void frmMain::dropPendingWrites()
+{
+    for (const ExportRun::Write& write : exportRun_.pending) {
+        if (write.kind != ExportRun::Write::Kind::Row || !state.ExportStarted)
+            continue;
+        const auto now = fileUnder(write.target);
+        if (now && now != write.fileBefore)
+            ++exportRun_.rowsWritten;
+    }
+    exportRun_.pending.clear();
 }
 
 void frmMain::EDTTimerSoundExportDone_Timer()
@@ -234,7 +265,7 @@ void frmMain::EDTTimerSoundExportDone_Timer()
         }
         ++exportRun_.rowsWritten;
         if (exportRun_.interrupted) {
-            stopExport(ExportInterruptedMessage(exportRun_.rowsWritten, rowCount));
+            stopExport(ExportInterruptedMessage(exportRun_.items, exportRun_.rowsWritten));
             continue;
         }
         if (state.ExportRowIndex < rowCount) {
@@ -246,7 +277,7 @@ void frmMain::EDTTimerSoundExportDone_Timer()
     }
     // Stopped by a load, which left no row to wait for.
     if (state.ExportStarted && exportRun_.interrupted && exportRun_.pending.empty())
-        stopExport(ExportInterruptedMessage(exportRun_.rowsWritten, int(exportRun_.items.size())));
+        stopExport(ExportInterruptedMessage(exportRun_.items, exportRun_.rowsWritten));
 }
 
 // An export that cannot go on: the files written so far stay, the recording and the script stay
@@ -315,6 +346,13 @@ void frmMain::mnuBackupSourceFile_Click()
         ui::MessageBox(QStringLiteral("The recording %1 cannot be backed up: no sound is loaded.").arg(name));
         return;
     }
+    // The sound is saved only over the file it was loaded from.
+    if (QFileInfo(EDT->LoadedFile()) != QFileInfo(source)) {
+        ui::MessageBox(QStringLiteral("The recording %1 in the project folder %2 is not the sound being edited, so it "
+                                      "has not been backed up or saved over.")
+                           .arg(name, ProjectFolder));
+        return;
+    }
 
     const QString copy = NumberedBackupPath(ProjectFolder, name, state.BackupCounter);
     try {
@@ -332,7 +370,11 @@ void frmMain::mnuBackupSourceFile_Click()
     const int channels = exportChannels();
     EDT->ExportSettings().OutputFormat = kWavFormat;
     EDT->ExportSettings().WAVSettings().SampleFormat = kWav24Bit;
-    exportRun_.pending.push_back({ExportRun::Write::Kind::Backup, source, copy});
+    ExportRun::Write save;
+    save.kind = ExportRun::Write::Kind::Backup;
+    save.target = source;
+    save.backupCopy = copy;
+    exportRun_.pending.push_back(save);
     EDT->ExportSound(kExportRate, channels, 0, 0, -1, source);
 }
 

@@ -2,7 +2,8 @@
 // project folder, then the first workbook or document there fills the script table and the
 // recording load takes over. The office files are read on a thread of their own while the
 // loading panel stays on screen; a script that cannot be used is refused with a message before
-// anything of it is stored.
+// anything of it is stored. The picked folder and recording become the window's project only at
+// that hand-over: until then every command still works on the project that is loaded.
 #include "workbench/frmMain.h"
 
 #include "platform/files/Files.h"
@@ -44,19 +45,14 @@ const std::array<QString, 4> kAudioFilters{
     QStringLiteral("Audio Files (*.wav; *.mp3; *.aif; *aiff)|*.wav; *.mp3; *.aif; *aiff|"),
 };
 
-// The first file of the project folder that the pattern lists, else the first of the fallback.
-QString firstScript(const QString& pattern, const QString& fallback)
+// The first file of the folder that the pattern lists, else the first of the fallback.
+QString firstScript(const QString& projectFolder, const QString& pattern, const QString& fallback)
 {
-    const QString folder = ProjectFolder.isEmpty() ? QStringLiteral("/") : ProjectFolder;
+    const QString folder = projectFolder.isEmpty() ? QStringLiteral("/") : projectFolder;
     QStringList names = files::ListFiles(folder, pattern);
     if (names.isEmpty())
         names = files::ListFiles(folder, fallback);
     return names.isEmpty() ? QString() : names.first();
-}
-
-QString projectPath(const QString& name)
-{
-    return ProjectFolder + QLatin1Char('/') + name;
 }
 
 // A file that the office readers cannot read is refused like a script that cannot be used.
@@ -128,15 +124,13 @@ void frmMain::mnuLoadFiles_Click()
 
         const QString fileTitle = picked->section(QLatin1Char('/'), -1);
         const QString folder = picked->left(picked->size() - fileTitle.size() - 1);
-        // The project folder changes only once the new one is accepted.
         if (files::FolderExists(folder + QStringLiteral("/BU_Source_Files"))
             || files::FolderExists(folder + QStringLiteral("/Raw_Files"))) {
             ui::MessageBox(QStringLiteral("The Project folder cannot contain a 'BU_Source_Files' or a 'Raw_Files' folder. "
                                           "Rename or move outside of the Project folder before proceeding."));
             return;
         }
-        ProjectFolder = folder;
-        state.RecordingFileName = fileTitle;
+        incoming_ = {folder, fileTitle, {}};
         txbAudio->setText(fileTitle);
     } catch (const std::exception&) {
         return;
@@ -164,17 +158,16 @@ void frmMain::Import_Excel()
 {
     ErrorTrap trap("frmMain", "Import_Excel");
     trap.run([&] {
-        state.ScriptFileName = firstScript(QStringLiteral("*.xls"), QStringLiteral("*.xlsx"));
-        if (state.ScriptFileName.isEmpty()) {
-            ui::MessageBox(QStringLiteral("No Excel file in Project folder.") + kFixAndReload);
-            frLoadFiles->hide();
+        incoming_.scriptFileName = firstScript(incoming_.folder, QStringLiteral("*.xls"), QStringLiteral("*.xlsx"));
+        if (incoming_.scriptFileName.isEmpty()) {
+            refuseImport(QStringLiteral("No Excel file in Project folder.") + kFixAndReload);
             return;
         }
-        txbScript->setText(state.ScriptFileName);
+        txbScript->setText(incoming_.scriptFileName);
         showLoadingPanel();
 
         releaseWorkbook();
-        const QString path = projectPath(state.ScriptFileName);
+        const QString path = incoming_.scriptPath();
         const QPointer<frmMain> alive(this);
         try {
             importWorkbook_ = WhileWindowPaints(
@@ -192,11 +185,8 @@ void frmMain::Import_Excel()
             picker.ListSheets(importWorkbook_->sheetNames());
             // Closing the picker without OK ends the import: nothing is read or loaded.
             if (picker.exec() != QDialog::Accepted) {
-                if (alive) {
-                    releaseWorkbook();
-                    frLoadFiles->hide();
-                    repaint();
-                }
+                if (alive)
+                    abandonImport();
                 return;
             }
         }
@@ -256,13 +246,12 @@ void frmMain::Import_Word()
 {
     ErrorTrap trap("frmMain", "Import_Word");
     trap.run([&] {
-        state.ScriptFileName = firstScript(QStringLiteral("*.doc"), QStringLiteral("*.docx"));
-        if (state.ScriptFileName.isEmpty()) {
-            ui::MessageBox(QStringLiteral("No Word file in Project folder.") + kFixAndReload);
-            frLoadFiles->hide();
+        incoming_.scriptFileName = firstScript(incoming_.folder, QStringLiteral("*.doc"), QStringLiteral("*.docx"));
+        if (incoming_.scriptFileName.isEmpty()) {
+            refuseImport(QStringLiteral("No Word file in Project folder.") + kFixAndReload);
             return;
         }
-        txbScript->setText(state.ScriptFileName);
+        txbScript->setText(incoming_.scriptFileName);
         showLoadingPanel();
 
         const NamingScheme naming{txbPrefix->text(), ReadNamingNumbers(txbStarting->text(), txbIncrement->text()),
@@ -272,7 +261,7 @@ void frmMain::Import_Word()
             state.NamingIncrement = naming.numbers->increment;
         }
 
-        const QString path = projectPath(state.ScriptFileName);
+        const QString path = incoming_.scriptPath();
         const QPointer<frmMain> alive(this);
         ImportedScript script;
         try {
@@ -303,6 +292,11 @@ void frmMain::Import_Word()
 
 void frmMain::finishImport(const ImportedScript& script, const QString& caption, int lastRow)
 {
+    // The whole script is read: the picked folder, recording and script become the project.
+    ProjectFolder = incoming_.folder;
+    state.RecordingFileName = incoming_.recordingFileName;
+    state.ScriptFileName = incoming_.scriptFileName;
+    incoming_ = {};
     for (size_t i = 0; i < script.rows.size(); ++i) {
         const ScriptRow& row = script.rows[i];
         ScriptEntry& entry = state.ScriptTable[i + 1];
@@ -325,6 +319,16 @@ void frmMain::refuseImport(const QString& message)
 {
     releaseWorkbook();
     ui::MessageBox(message);
+    abandonImport();
+}
+
+void frmMain::abandonImport()
+{
+    releaseWorkbook();
+    incoming_ = {};
+    // The panel's boxes name the project that stays loaded.
+    txbAudio->setText(state.RecordingFileName);
+    txbScript->setText(state.ScriptFileName);
     frLoadFiles->hide();
     repaint();
 }

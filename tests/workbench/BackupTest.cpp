@@ -151,6 +151,35 @@ TEST_F(ExportTest, ABackupThatCannotCopyDoesNotSaveOverTheRecording)
     EXPECT_EQ(state.BackupCounter, 0);
 }
 
+TEST_F(ExportTest, BackupSavesOnlyOverTheFileTheSoundWasLoadedFrom)
+{
+    frmMain& main = loadProject(1);
+    const QString other = folder.filePath(QStringLiteral("Other"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    ASSERT_TRUE(recording(2).write(other + QStringLiteral("/take1.wav")));
+    ASSERT_TRUE(recording(2).write(inProject(QStringLiteral("take2.wav"))));
+    // The project folder or the recording's name point at another file than the one in the editor.
+    const std::pair<QString, QString> cases[] = {{other, QStringLiteral("take1.wav")},
+                                                 {project, QStringLiteral("take2.wav")}};
+    for (const auto& [projectFolder, recordingName] : cases) {
+        ProjectFolder = projectFolder;
+        state.RecordingFileName = recordingName;
+        const QString file = projectFolder + QLatin1Char('/') + recordingName;
+        const QByteArray before = contents(file);
+        boxes->answerMessage(ui::Answer::Ok);
+        main.mnuBackupSourceFile_Click();
+        EXPECT_EQ(boxes->boxes().back().text,
+                  QStringLiteral("The recording %1 in the project folder %2 is not the sound being edited, so it has "
+                                 "not been backed up or saved over.")
+                      .arg(recordingName, projectFolder));
+        EXPECT_TRUE(waitForWrites(main));
+        EXPECT_EQ(contents(file), before) << file.toStdString();
+        EXPECT_FALSE(QDir(projectFolder + QStringLiteral("/BU_Source_Files")).exists()) << file.toStdString();
+    }
+    EXPECT_EQ(state.BackupCounter, 0);
+    EXPECT_EQ(boxes->boxes().size(), 2u);
+}
+
 // Takes the place of the desktop for the folders the program asks it to open.
 class FolderRecorder : public QObject {
     Q_OBJECT

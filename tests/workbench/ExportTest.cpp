@@ -2,6 +2,8 @@
 // captions, the move of the sources and the batch window at the end, and the stops and refusals.
 #include "ExportFixture.h"
 
+#include <QThread>
+
 using exporttest::waitFor;
 
 namespace {
@@ -249,6 +251,38 @@ TEST_F(ExportTest, ALoadOrAClosedSoundDuringTheExportEndsItSoThatTheNextExportCa
     EXPECT_TRUE(main.exportRun().pending.empty());
 }
 
+TEST_F(ExportTest, ALoadThatStopsTheExportCountsTheRowWrittenJustBeforeIt)
+{
+    frmMain& main = loadProject(6);
+    const QString other = folder.filePath(QStringLiteral("Job13"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    ASSERT_TRUE(recording(2).write(other + QStringLiteral("/take2.wav")));
+    main.mnuExport_Click();
+    // The first row's file is whole under its name while its done event still waits...
+    const QString firstRow = inProject(rowName(1) + QStringLiteral(".wav"));
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(firstRow) && clock.elapsed() < 20000)
+        QThread::msleep(1);
+    ASSERT_TRUE(QFile::exists(firstRow));
+    // ...when the next project's recording load takes over, as its import hands over.
+    ProjectFolder = other;
+    state.RecordingFileName = QStringLiteral("take2.wav");
+    boxes->answerMessage(ui::Answer::Ok);
+    main.LoadSourceSound();
+    ASSERT_TRUE(waitForExport(main));
+
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_TRUE(boxes->boxes()[0].text.startsWith(
+        QStringLiteral("The recording changed while the files were being exported, so the export has stopped; 1 of 6 "
+                       "files were written. The last file written is %1.")
+            .arg(firstRow)))
+        << boxes->boxes()[0].text.toStdString();
+    EXPECT_EQ(wavFilesInProject(), (QStringList{rowName(1) + QStringLiteral(".wav"), QStringLiteral("take1.wav")}));
+    expectRowFile(1);
+    EXPECT_TRUE(exporttest::waitFor([&] { return main.EDT->LoadedFile() == other + QStringLiteral("/take2.wav"); }));
+}
+
 TEST_F(ExportTest, TheExportFinishesInItsOwnFolderWhenAnotherOneWasPickedMeanwhile)
 {
     frmMain& main = loadProject(2);
@@ -256,7 +290,7 @@ TEST_F(ExportTest, TheExportFinishesInItsOwnFolderWhenAnotherOneWasPickedMeanwhi
     ASSERT_TRUE(QDir().mkpath(other + "/BU_Source_Files"));
     ASSERT_TRUE(QFile::copy(inProject("take1.wav"), other + "/take1.wav"));
     main.mnuExport_Click();
-    // Load Working Files keeps a refused folder as the project folder.
+    // Another window (the batch window's Browse) may point the project folder elsewhere meanwhile.
     ProjectFolder = other;
     state.ScriptFileName = "other.xlsx";
     ASSERT_TRUE(waitForExport(main));

@@ -211,6 +211,8 @@ TEST_F(ImportTest, AFolderWithABackupOrRawFolderIsRefusedAndNothingChanges)
 TEST_F(ImportTest, NoScriptInTheFolderIsAMessageAndNothingIsLoaded)
 {
     frmMain& main = load();
+    ProjectFolder = QStringLiteral("/earlier/project");
+    state.RecordingFileName = QStringLiteral("earlier.wav");
     state.ScriptFileName = QStringLiteral("earlier.xlsx");
     state.ScriptRowCount = 2;
     for (int word = 0; word < 2; ++word) {
@@ -219,7 +221,12 @@ TEST_F(ImportTest, NoScriptInTheFolderIsAMessageAndNothingIsLoaded)
         EXPECT_EQ(lastMessage(), (word == 0 ? QStringLiteral("No Word file in Project folder.")
                                             : QStringLiteral("No Excel file in Project folder."))
                                      + kFix);
-        EXPECT_EQ(state.ScriptFileName, "");
+        // The project that was loaded stays the window's project.
+        EXPECT_EQ(ProjectFolder, "/earlier/project");
+        EXPECT_EQ(state.RecordingFileName, "earlier.wav");
+        EXPECT_EQ(state.ScriptFileName, "earlier.xlsx");
+        EXPECT_EQ(main.txbAudio->text(), "earlier.wav");
+        EXPECT_EQ(main.txbScript->text(), "earlier.xlsx");
         EXPECT_EQ(state.ScriptRowCount, 2);
         EXPECT_TRUE(main.frLoadFiles->isHidden());
         EXPECT_FALSE(loadStarted());

@@ -108,6 +108,7 @@ int SoundEditor::LoadSound(const QString& path)
         return m_lastError;
     }
     const QString absolute = info.absoluteFilePath();
+    m_loadingFile = absolute;
     const int gen = cancelAll();
     m_player->stop();
     m_shortfall = {};
@@ -139,6 +140,7 @@ int SoundEditor::LoadSound(const QString& path)
                 m_lastError = error;
             m_pauses.clear();
             m_shortfall = shortfall;
+            m_loadedFile = error ? QString() : m_loadingFile;
             commitSound(loaded, 0, true);
             emit SoundLoadingDone(error ? kResultFailed : kResultSucceeded);
         });
@@ -166,6 +168,7 @@ int SoundEditor::CloseSound()
     m_worker->submit([this] { m_head = Head{}; });
     m_pauses.clear();
     m_shortfall = {};
+    m_loadedFile.clear();
     commitSound(Sequence(), 0, true);
     return 0;
 }

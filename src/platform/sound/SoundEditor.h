@@ -61,6 +61,9 @@ public:
     int CloseSound();                 // synchronous; afterwards GetSoundDuration gives 0
     int GetSoundDuration() const;     // ms; 0 without a sound
     int GetLastError() const;         // the last failure code (err::)
+    // The absolute path of the file the committed sound was loaded from; empty without a sound.
+    // Edits keep it; a load changes it when its sound is committed, CloseSound clears it.
+    const QString& LoadedFile() const { return m_loadedFile; }
     // "HH:MM:SS.mmm" (withMilliseconds 1) or "HH:MM:SS"; "-" in front when negative.
     // format 0 is the one layout.
     static QString FormatPosition(int ms, int format = 0, int withMilliseconds = 1);
@@ -162,6 +165,8 @@ private:
 
     // Committed state, GUI thread only.
     Sequence m_sound;
+    QString m_loadedFile;
+    QString m_loadingFile;  // of the latest LoadSound, until its sound is committed
     int m_undoCount = 0;
     int m_lastError = err::None;
     struct Shortfall {
