@@ -1,0 +1,156 @@
+#include "platform/sound/BlockReading.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+namespace sound {
+
+namespace {
+
+// Even source channels go left, odd ones right, each side averaged.
+template <typename T>
+void mixToStereo(const T* in, int inChannels, std::int64_t frames, T* out)
+{
+    const int left = (inChannels + 1) / 2;
+    const int right = inChannels / 2;
+    for (std::int64_t f = 0; f < frames; ++f) {
+        const T* s = in + f * inChannels;
+        double l = 0.0, r = 0.0;
+        for (int c = 0; c < inChannels; c += 2)
+            l += s[c];
+        for (int c = 1; c < inChannels; c += 2)
+            r += s[c];
+        if constexpr (std::is_same_v<T, float>) {
+            out[f * 2] = static_cast<float>(l / left);
+            out[f * 2 + 1] = static_cast<float>(r / right);
+        } else {
+            out[f * 2] = static_cast<T>(std::llround(l / left));
+            out[f * 2 + 1] = static_cast<T>(std::llround(r / right));
+        }
+    }
+}
+
+sf_count_t readFrames(SNDFILE* f, std::int16_t* dst, sf_count_t n) { return sf_readf_short(f, dst, n); }
+sf_count_t readFrames(SNDFILE* f, std::int32_t* dst, sf_count_t n) { return sf_readf_int(f, dst, n); }
+sf_count_t readFrames(SNDFILE* f, float* dst, sf_count_t n) { return sf_readf_float(f, dst, n); }
+
+}  // namespace
+
+SampleStorage storageFor(int sfFormat)
+{
+    switch (sfFormat & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_DWVW_24:
+    case SF_FORMAT_ALAC_20:
+    case SF_FORMAT_ALAC_24:
+        return SampleStorage::Int24;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_ALAC_32:
+        return SampleStorage::Int32;
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+        return SampleStorage::Float;
+    default:
+        return SampleStorage::Int16;
+    }
+}
+
+int bytesPerSample(SampleStorage storage)
+{
+    switch (storage) {
+    case SampleStorage::Int16: return 2;
+    case SampleStorage::Int24: return 3;
+    case SampleStorage::Int32:
+    case SampleStorage::Float: break;
+    }
+    return 4;
+}
+
+BlockReader::BlockReader(SNDFILE* file, int fileChannels, SampleStorage storage)
+    : m_file(file), m_inChannels(fileChannels), m_outChannels(std::min(fileChannels, 2)), m_storage(storage)
+{
+}
+
+// Reads up to a block of frames into samples (at the output channels), mixing when needed.
+template <typename T>
+std::int64_t BlockReader::readInto(std::vector<T>& samples)
+{
+    const bool mix = m_inChannels > 2;
+    std::vector<T>* mixBuffer = nullptr;
+    if constexpr (std::is_same_v<T, std::int16_t>)
+        mixBuffer = &m_int16Mix;
+    else if constexpr (std::is_same_v<T, std::int32_t>)
+        mixBuffer = &m_int32Mix;
+    else
+        mixBuffer = &m_floatMix;
+    if (mix)
+        mixBuffer->resize(static_cast<std::size_t>(kBlockFrames * m_inChannels));
+    samples.resize(static_cast<std::size_t>(kBlockFrames * m_outChannels));
+    sf_count_t got = 0;
+    while (got < kBlockFrames) {
+        const sf_count_t n = mix ? readFrames(m_file, mixBuffer->data() + got * m_inChannels, kBlockFrames - got)
+                                 : readFrames(m_file, samples.data() + got * m_outChannels, kBlockFrames - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    if (sf_error(m_file) != SF_ERR_NO_ERROR)
+        return -1;
+    if constexpr (std::is_same_v<T, std::int32_t>) {
+        if (m_storage == SampleStorage::Int24) {
+            // libsndfile gives 24-bit samples left-justified in 32 bits.
+            T* data = mix ? mixBuffer->data() : samples.data();
+            const std::int64_t n = got * (mix ? m_inChannels : m_outChannels);
+            for (std::int64_t i = 0; i < n; ++i)
+                data[i] >>= 8;
+        }
+    }
+    if (mix && got > 0)
+        mixToStereo(mixBuffer->data(), m_inChannels, got, samples.data());
+    samples.resize(static_cast<std::size_t>(got * m_outChannels));
+    return got;
+}
+
+std::int64_t BlockReader::next(BlockPtr& block)
+{
+    block.reset();
+    std::int64_t got = 0;
+    switch (m_storage) {
+    case SampleStorage::Int16: {
+        std::vector<std::int16_t> samples;
+        got = readInto(samples);
+        if (got > 0) {
+            samples.shrink_to_fit();
+            block = SampleBlock::fromInt16(m_outChannels, std::move(samples));
+        }
+        break;
+    }
+    case SampleStorage::Int24:
+        got = readInto(m_int32);
+        if (got > 0)
+            block = SampleBlock::fromInt24(m_outChannels, m_int32.data(), m_int32.size());
+        break;
+    case SampleStorage::Int32: {
+        std::vector<std::int32_t> samples;
+        got = readInto(samples);
+        if (got > 0) {
+            samples.shrink_to_fit();
+            block = SampleBlock::fromInt32(m_outChannels, std::move(samples));
+        }
+        break;
+    }
+    case SampleStorage::Float: {
+        std::vector<float> samples;
+        got = readInto(samples);
+        if (got > 0) {
+            samples.shrink_to_fit();
+            block = SampleBlock::fromFloat(m_outChannels, std::move(samples));
+        }
+        break;
+    }
+    }
+    return got;
+}
+
+}  // namespace sound
