@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdexcept>
 #include <unistd.h>
 #include <vector>
@@ -31,24 +33,79 @@ QString Destination(const QString& source, const QString& destination)
     return destination;
 }
 
+// An open descriptor, closed when it goes out of scope.
+struct Descriptor {
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Copies the contents in the kernel with copy_file_range (which shares the blocks where the file
+// system can: a reflink); read and write where that call is not available between the two files.
 void CopyContents(const QString& source, const QString& target)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        Fail(QStringLiteral("Cannot copy %1").arg(source), in.exists() ? in.errorString() : QStringLiteral("File not found"));
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        Fail(QStringLiteral("Cannot write %1").arg(target), out.errorString());
-    QByteArray chunk;
-    while (!(chunk = in.read(1 << 20)).isEmpty())
-        if (out.write(chunk) != chunk.size())
-            Fail(QStringLiteral("Cannot write %1").arg(target), out.errorString());
-    if (in.error() != QFileDevice::NoError)
-        Fail(QStringLiteral("Cannot copy %1").arg(source), in.errorString());
-    if (!out.flush())
-        Fail(QStringLiteral("Cannot write %1").arg(target), out.errorString());
-    out.setPermissions(in.permissions());
-    out.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
+    const Descriptor in{::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0)
+        Fail(QStringLiteral("Cannot copy %1").arg(source),
+             errno == ENOENT ? QStringLiteral("File not found") : QString::fromLocal8Bit(std::strerror(errno)));
+    Descriptor out{::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
+    if (out.fd < 0)
+        Fail(QStringLiteral("Cannot write %1").arg(target), QString::fromLocal8Bit(std::strerror(errno)));
+    const auto failed = [&](const QString& what) { Fail(what, QString::fromLocal8Bit(std::strerror(errno))); };
+    bool inKernel = true;
+    bool copiedAny = false;
+    for (;;) {
+        if (inKernel) {
+            const ssize_t n = ::copy_file_range(in.fd, nullptr, out.fd, nullptr, 1 << 30, 0);
+            if (n > 0) {
+                copiedAny = true;
+                continue;
+            }
+            if (n == 0)
+                break;
+            if (errno == EINTR)
+                continue;
+            if (!copiedAny && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL
+                               || errno == EPERM || errno == ETXTBSY)) {
+                inKernel = false;
+                continue;
+            }
+            failed(QStringLiteral("Cannot copy %1 to %2").arg(source, target));
+        }
+        std::vector<char> chunk(1 << 20);
+        for (;;) {
+            const ssize_t got = ::read(in.fd, chunk.data(), chunk.size());
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                failed(QStringLiteral("Cannot copy %1").arg(source));
+            if (got == 0)
+                break;
+            for (ssize_t done = 0; done < got;) {
+                const ssize_t put = ::write(out.fd, chunk.data() + done, static_cast<std::size_t>(got - done));
+                if (put < 0 && errno == EINTR)
+                    continue;
+                if (put < 0)
+                    failed(QStringLiteral("Cannot write %1").arg(target));
+                done += put;
+            }
+        }
+        break;
+    }
+    // The copy keeps the source's permissions and modification time.
+    struct stat st {};
+    if (::fstat(in.fd, &st) == 0) {
+        ::fchmod(out.fd, st.st_mode & 07777);
+        const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+        ::futimens(out.fd, times);
+    }
+    const int fd = out.fd;
+    out.fd = -1;
+    if (::close(fd) != 0)
+        failed(QStringLiteral("Cannot write %1").arg(target));
 }
 
 QRegularExpression WildcardExpression(const QString& pattern)
