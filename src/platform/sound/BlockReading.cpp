@@ -67,14 +67,20 @@ int bytesPerSample(SampleStorage storage)
     return 4;
 }
 
-BlockReader::BlockReader(SNDFILE* file, int fileChannels, SampleStorage storage)
-    : m_file(file), m_inChannels(fileChannels), m_outChannels(std::min(fileChannels, 2)), m_storage(storage)
+BlockReader::BlockReader(SNDFILE* file, int fileChannels, SampleStorage storage, std::shared_ptr<SampleArena> arena)
+    : m_file(file), m_inChannels(fileChannels), m_outChannels(std::min(fileChannels, 2)), m_storage(storage),
+      m_arena(std::move(arena))
 {
 }
 
-// Reads up to a block of frames into samples (at the output channels), mixing when needed.
+std::size_t BlockReader::arenaBytes(std::int64_t blocks, int fileChannels, SampleStorage storage)
+{
+    const std::size_t block = static_cast<std::size_t>(kBlockFrames * std::min(fileChannels, 2) * bytesPerSample(storage));
+    return static_cast<std::size_t>(blocks) * ((block + 63) & ~std::size_t(63));
+}
+
 template <typename T>
-std::int64_t BlockReader::readInto(std::vector<T>& samples)
+std::int64_t BlockReader::readInto(T* out)
 {
     const bool mix = m_inChannels > 2;
     std::vector<T>* mixBuffer = nullptr;
@@ -86,11 +92,10 @@ std::int64_t BlockReader::readInto(std::vector<T>& samples)
         mixBuffer = &m_floatMix;
     if (mix)
         mixBuffer->resize(static_cast<std::size_t>(kBlockFrames * m_inChannels));
-    samples.resize(static_cast<std::size_t>(kBlockFrames * m_outChannels));
     sf_count_t got = 0;
     while (got < kBlockFrames) {
         const sf_count_t n = mix ? readFrames(m_file, mixBuffer->data() + got * m_inChannels, kBlockFrames - got)
-                                 : readFrames(m_file, samples.data() + got * m_outChannels, kBlockFrames - got);
+                                 : readFrames(m_file, out + got * m_outChannels, kBlockFrames - got);
         if (n <= 0)
             break;
         got += n;
@@ -100,56 +105,67 @@ std::int64_t BlockReader::readInto(std::vector<T>& samples)
     if constexpr (std::is_same_v<T, std::int32_t>) {
         if (m_storage == SampleStorage::Int24) {
             // libsndfile gives 24-bit samples left-justified in 32 bits.
-            T* data = mix ? mixBuffer->data() : samples.data();
+            T* data = mix ? mixBuffer->data() : out;
             const std::int64_t n = got * (mix ? m_inChannels : m_outChannels);
             for (std::int64_t i = 0; i < n; ++i)
                 data[i] >>= 8;
         }
     }
     if (mix && got > 0)
-        mixToStereo(mixBuffer->data(), m_inChannels, got, samples.data());
+        mixToStereo(mixBuffer->data(), m_inChannels, got, out);
+    return got;
+}
+
+template <typename T>
+std::int64_t BlockReader::nextOf(BlockPtr& block)
+{
+    const std::size_t room = static_cast<std::size_t>(kBlockFrames * m_outChannels);
+    if (m_arena) {
+        if (void* memory = m_arena->take(room * sizeof(T))) {
+            const std::int64_t got = readInto(static_cast<T*>(memory));
+            if (got > 0)
+                block = SampleBlock::inArena(m_outChannels, m_storage, memory, static_cast<std::size_t>(got * m_outChannels),
+                                             m_arena);
+            return got;
+        }
+    }
+    std::vector<T> samples(room);
+    const std::int64_t got = readInto(samples.data());
+    if (got <= 0)
+        return got;
     samples.resize(static_cast<std::size_t>(got * m_outChannels));
+    samples.shrink_to_fit();
+    if constexpr (std::is_same_v<T, std::int16_t>)
+        block = SampleBlock::fromInt16(m_outChannels, std::move(samples));
+    else if constexpr (std::is_same_v<T, std::int32_t>)
+        block = SampleBlock::fromInt32(m_outChannels, std::move(samples));
+    else
+        block = SampleBlock::fromFloat(m_outChannels, std::move(samples));
     return got;
 }
 
 std::int64_t BlockReader::next(BlockPtr& block)
 {
     block.reset();
-    std::int64_t got = 0;
     switch (m_storage) {
-    case SampleStorage::Int16: {
-        std::vector<std::int16_t> samples;
-        got = readInto(samples);
-        if (got > 0) {
-            samples.shrink_to_fit();
-            block = SampleBlock::fromInt16(m_outChannels, std::move(samples));
-        }
-        break;
-    }
+    case SampleStorage::Int16:
+        return nextOf<std::int16_t>(block);
+    case SampleStorage::Int32:
+        return nextOf<std::int32_t>(block);
+    case SampleStorage::Float:
+        return nextOf<float>(block);
     case SampleStorage::Int24:
-        got = readInto(m_int32);
-        if (got > 0)
-            block = SampleBlock::fromInt24(m_outChannels, m_int32.data(), m_int32.size());
-        break;
-    case SampleStorage::Int32: {
-        std::vector<std::int32_t> samples;
-        got = readInto(samples);
-        if (got > 0) {
-            samples.shrink_to_fit();
-            block = SampleBlock::fromInt32(m_outChannels, std::move(samples));
-        }
         break;
     }
-    case SampleStorage::Float: {
-        std::vector<float> samples;
-        got = readInto(samples);
-        if (got > 0) {
-            samples.shrink_to_fit();
-            block = SampleBlock::fromFloat(m_outChannels, std::move(samples));
-        }
-        break;
-    }
-    }
+    const std::size_t room = static_cast<std::size_t>(kBlockFrames * m_outChannels);
+    m_int32.resize(room);
+    const std::int64_t got = readInto(m_int32.data());
+    if (got <= 0)
+        return got;
+    const std::size_t count = static_cast<std::size_t>(got * m_outChannels);
+    void* packed = m_arena ? m_arena->take(room * 3) : nullptr;
+    block = packed ? SampleBlock::int24InArena(m_outChannels, m_int32.data(), count, static_cast<std::uint8_t*>(packed), m_arena)
+                   : SampleBlock::fromInt24(m_outChannels, m_int32.data(), count);
     return got;
 }
 

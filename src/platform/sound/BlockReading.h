@@ -7,6 +7,7 @@
 #include <sndfile.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace sound {
@@ -20,7 +21,11 @@ int bytesPerSample(SampleStorage storage);
 
 class BlockReader {
 public:
-    BlockReader(SNDFILE* file, int fileChannels, SampleStorage storage);
+    // With an arena, blocks take their samples from it while it lasts.
+    BlockReader(SNDFILE* file, int fileChannels, SampleStorage storage, std::shared_ptr<SampleArena> arena = {});
+
+    // The arena bytes that n blocks need.
+    static std::size_t arenaBytes(std::int64_t blocks, int fileChannels, SampleStorage storage);
 
     // Reads up to kBlockFrames frames into a new block (stereo at most: more channels are mixed,
     // odd channels left, even right). Returns the frames read, 0 at the end of the data, and -1
@@ -28,13 +33,17 @@ public:
     std::int64_t next(BlockPtr& block);
 
 private:
+    // Reads up to a block of frames into out (room for a block at the output channels).
     template <typename T>
-    std::int64_t readInto(std::vector<T>& samples);
+    std::int64_t readInto(T* out);
+    template <typename T>
+    std::int64_t nextOf(BlockPtr& block);
 
     SNDFILE* m_file;
     int m_inChannels;
     int m_outChannels;
     SampleStorage m_storage;
+    std::shared_ptr<SampleArena> m_arena;
     std::vector<std::int16_t> m_int16Mix;
     std::vector<std::int32_t> m_int32;
     std::vector<std::int32_t> m_int32Mix;

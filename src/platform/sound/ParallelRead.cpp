@@ -103,7 +103,10 @@ BlockRead readBlocksInParallel(const QString& absolutePath, const SF_INFO& info,
                 share.error = err::ReadFailed;
                 return;
             }
-            BlockReader reader(file.get(), info.channels, storage);
+            // One arena for the share's blocks (the last share's up to the frames the header tells).
+            const std::int64_t blocks = share.blockCount >= 0 ? share.blockCount : totalBlocks - share.firstBlock;
+            auto arena = std::make_shared<SampleArena>(BlockReader::arenaBytes(blocks, info.channels, storage));
+            BlockReader reader(file.get(), info.channels, storage, std::move(arena));
             for (std::int64_t b = 0; share.blockCount < 0 || b < share.blockCount; ++b) {
                 if (cancel.load(std::memory_order_relaxed))
                     return;
