@@ -310,6 +310,10 @@ void frmBatchProcessor::EDTXTimerSoundLoadingDone_Timer()
             SkipFile(QStringLiteral("Cannot load file %1 with error %2").arg(state_.CurrentPath).arg(EDTX->GetLastError()));
             return;
         }
+        int readMs = 0, declaredMs = 0;
+        if (EDTX->GetLoadShortfall(readMs, declaredMs))
+            state_.RunProblems << sound::SoundEditor::FormatShortfall(state_.CurrentPath, readMs, declaredMs)
+                    + QStringLiteral(" Only that part was processed.");
 
         trap.line(50);
         switch (batch::FirstStep(Ticks(), basic::LeadingNumber(txbCutStart->text()))) {

@@ -224,9 +224,15 @@ void frmMain::EDT_SoundLoadingDone(int result)
     lbStatus->setText(QStringLiteral("Status4: Idle"));
     lbStatus->repaint();
     pbWAVFormBuilding->hide();
+    int readMs = 0, declaredMs = 0;
     if (result == 0) {
         showFailureMessage();
         EDT->CloseSound();
+    } else if (EDT->GetLoadShortfall(readMs, declaredMs)) {
+        // The take is cut short (a recorder that stopped, a copy broken off): it is worked on as far
+        // as it goes, and the user knows it is not whole.
+        ui::MessageBox(sound::SoundEditor::FormatShortfall(state.RecordingFileName, readMs, declaredMs),
+                       ui::Buttons::Ok, ui::Icon::Exclamation);
     }
     // Also after a failure: the reload step finds no sound and ends the chain.
     TimerReload->start();

@@ -397,6 +397,29 @@ TEST_F(BatchRunTest, AnUnreadableFileIsReportedAndNothingIsLost)
     EXPECT_EQ(Bytes(raw("b.wav")), brokenBytes);
 }
 
+// A take cut short is processed as far as it goes, and the end of the run says so.
+TEST_F(BatchRunTest, ATakeCutShortIsProcessedAndReported)
+{
+    writeTake("a.wav");
+    writeTake("b.wav");
+    {
+        QFile cut(project("b.wav"));
+        ASSERT_TRUE(cut.resize(44 + 2 * 132300));  // the header and 3 s of the 5.7
+    }
+    openRun();
+    plainOutput();
+    boxes->answerMessage(ui::Answer::Ok);
+
+    ASSERT_TRUE(runToEnd());
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_THAT(boxes->boxes()[0].text.toStdString(),
+                HasSubstr((raw("b.wav") + " ends early: 3.0 s of 5.7 s could be read. Only that part was processed.")
+                              .toStdString()));
+    EXPECT_EQ(window->lbConversion->text(), "2 Files Have Been Processed!");
+    EXPECT_THAT(projectFiles(), UnorderedElementsAre("a.wav", "b.wav"));
+    EXPECT_LT(fixtures::readFacts(project("b.wav")).frames, fixtures::readFacts(project("a.wav")).frames);
+}
+
 TEST_F(BatchRunTest, AnOutputNameTakenByAnotherFileIsNotReplaced)
 {
     writeTake("a.wav");

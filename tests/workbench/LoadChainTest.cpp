@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -184,6 +185,37 @@ TEST_F(ChainTest, AFileThatCannotBeLoadedEndsTheChainWithItsMessage)
     EXPECT_FALSE(main.txbCalculating->isVisible());
     EXPECT_EQ(analyses, 0);
     EXPECT_EQ(main.LabelTotalDuration->text(), "00:00:00.000");
+}
+
+// A take whose data ends before its header says is worked on as far as it goes, and the window
+// says so once, before the chain goes on.
+TEST_F(ChainTest, ATakeCutShortIsToldOnceAndWorkedOnAsFarAsItGoes)
+{
+    frmMain& main = open();
+    ASSERT_TRUE(WriteMinute(path("whole.wav")));
+    {
+        QFile whole(path("whole.wav"));
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        QFile cut(path("take.wav"));
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(whole.read(44 + 8000 * 2 * 30));  // the header and 30 s of the 60
+    }
+    setScript(3);
+    main.txbSilence->setText("1500");
+    boxes->answerMessage(ui::Answer::Ok);
+    ASSERT_TRUE(runChain("take.wav"));
+    settle(300);
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_EQ(boxes->boxes()[0].text, "take.wav ends early: 30.0 s of 60.0 s could be read.");
+    EXPECT_EQ(boxes->boxes()[0].title, "Cadenzo");
+    EXPECT_EQ(editDurations, (std::vector<int>{31500, 33000}));
+    EXPECT_EQ(detections, 1);
+    EXPECT_EQ(main.LabelTotalDuration->text(), "00:00:33.000");
+
+    // An edit reloads without a new load: no second message.
+    main.EDT->InsertSilence(0, 100);
+    ASSERT_TRUE(waitForDetections(2));
+    EXPECT_EQ(boxes->boxes().size(), 1u);
 }
 
 TEST_F(ChainTest, AnEmptyRecordingIsClosedAndNothingElseHappens)

@@ -8,6 +8,9 @@ namespace sound {
 
 namespace {
 
+// Frames read at a time from a file of more than two channels, whatever its channel count.
+constexpr std::int64_t kMixFrames = 4096;
+
 // Even source channels go left, odd ones right, each side averaged.
 template <typename T>
 void mixToStereo(const T* in, int inChannels, std::int64_t frames, T* out)
@@ -91,28 +94,35 @@ std::int64_t BlockReader::readInto(T* out)
     else
         mixBuffer = &m_floatMix;
     if (mix)
-        mixBuffer->resize(static_cast<std::size_t>(kBlockFrames * m_inChannels));
+        mixBuffer->resize(static_cast<std::size_t>(kMixFrames * m_inChannels));
+    // libsndfile gives 24-bit samples left-justified in 32 bits.
+    const auto narrow = [this](T* data, std::int64_t samples) {
+        if constexpr (std::is_same_v<T, std::int32_t>) {
+            if (m_storage == SampleStorage::Int24)
+                for (std::int64_t i = 0; i < samples; ++i)
+                    data[i] >>= 8;
+        }
+    };
     sf_count_t got = 0;
     while (got < kBlockFrames) {
-        const sf_count_t n = mix ? readFrames(m_file, mixBuffer->data() + got * m_inChannels, kBlockFrames - got)
-                                 : readFrames(m_file, out + got * m_outChannels, kBlockFrames - got);
+        sf_count_t n = 0;
+        if (mix) {
+            n = readFrames(m_file, mixBuffer->data(), std::min<sf_count_t>(kMixFrames, kBlockFrames - got));
+            if (n > 0) {
+                narrow(mixBuffer->data(), n * m_inChannels);
+                mixToStereo(mixBuffer->data(), m_inChannels, n, out + got * m_outChannels);
+            }
+        } else {
+            n = readFrames(m_file, out + got * m_outChannels, kBlockFrames - got);
+            if (n > 0)
+                narrow(out + got * m_outChannels, n * m_outChannels);
+        }
         if (n <= 0)
             break;
         got += n;
     }
     if (sf_error(m_file) != SF_ERR_NO_ERROR)
         return -1;
-    if constexpr (std::is_same_v<T, std::int32_t>) {
-        if (m_storage == SampleStorage::Int24) {
-            // libsndfile gives 24-bit samples left-justified in 32 bits.
-            T* data = mix ? mixBuffer->data() : out;
-            const std::int64_t n = got * (mix ? m_inChannels : m_outChannels);
-            for (std::int64_t i = 0; i < n; ++i)
-                data[i] >>= 8;
-        }
-    }
-    if (mix && got > 0)
-        mixToStereo(mixBuffer->data(), m_inChannels, got, out);
     return got;
 }
 

@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace sound {
 
@@ -51,6 +53,15 @@ struct SndFileCloser {
     void operator()(SNDFILE* f) const { sf_close(f); }
 };
 
+struct Descriptor {
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
 // One thread's share: blocks [firstBlock, firstBlock + blockCount), or to the end for the last.
 struct Share {
     std::int64_t firstBlock = 0;
@@ -72,8 +83,8 @@ int parallelReadThreads(const SF_INFO& info)
     return static_cast<int>(std::clamp<std::int64_t>(blocks / 2, 1, std::min(kMaxThreads, cores)));
 }
 
-BlockRead readBlocksInParallel(const QString& absolutePath, const SF_INFO& info, SampleStorage storage, int threads,
-                               const std::function<bool(int)>& progress)
+BlockRead readBlocksInParallel(const QString& absolutePath, const struct stat& file, const SF_INFO& info,
+                               SampleStorage storage, int threads, const std::function<bool(int)>& progress)
 {
     BlockRead result;
     const QByteArray name = QFile::encodeName(absolutePath);
@@ -90,23 +101,34 @@ BlockRead readBlocksInParallel(const QString& absolutePath, const SF_INFO& info,
     std::atomic<bool> cancel{false};
     std::atomic<std::int64_t> framesRead{0};
     std::atomic<int> running{threads};
+    std::int64_t blocksRead = 0;  // under mutex
     std::mutex mutex;
     std::condition_variable finished;
 
     auto readShare = [&](Share& share) {
         try {
+            // Without blocking, and only the file the caller opened (not a FIFO put in its place).
+            const Descriptor fd{::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+            struct stat st {};
+            if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != file.st_dev
+                || st.st_ino != file.st_ino) {
+                share.error = err::ReadFailed;
+                return;
+            }
+            ::fcntl(fd.fd, F_SETFL, ::fcntl(fd.fd, F_GETFL) & ~O_NONBLOCK);
             SF_INFO mine{};
-            std::unique_ptr<SNDFILE, SndFileCloser> file(sf_open(name.constData(), SFM_READ, &mine));
+            // Declared after the descriptor: closed before it.
+            std::unique_ptr<SNDFILE, SndFileCloser> sound(sf_open_fd(fd.fd, SFM_READ, &mine, SF_FALSE));
             const std::int64_t start = share.firstBlock * kBlockFrames;
-            if (!file || mine.frames != info.frames || mine.channels != info.channels || mine.format != info.format
-                || sf_seek(file.get(), start, SEEK_SET) != start) {
+            if (!sound || mine.frames != info.frames || mine.channels != info.channels || mine.format != info.format
+                || sf_seek(sound.get(), start, SEEK_SET) != start) {
                 share.error = err::ReadFailed;
                 return;
             }
             // One arena for the share's blocks (the last share's up to the frames the header tells).
             const std::int64_t blocks = share.blockCount >= 0 ? share.blockCount : totalBlocks - share.firstBlock;
             auto arena = std::make_shared<SampleArena>(BlockReader::arenaBytes(blocks, info.channels, storage));
-            BlockReader reader(file.get(), info.channels, storage, std::move(arena));
+            BlockReader reader(sound.get(), info.channels, storage, std::move(arena));
             for (std::int64_t b = 0; share.blockCount < 0 || b < share.blockCount; ++b) {
                 if (cancel.load(std::memory_order_relaxed))
                     return;
@@ -122,6 +144,11 @@ BlockRead readBlocksInParallel(const QString& absolutePath, const SF_INFO& info,
                 }
                 share.blocks.push_back(std::move(block));
                 framesRead += got;
+                {
+                    std::lock_guard lock(mutex);
+                    ++blocksRead;
+                }
+                finished.notify_all();
                 if (got < kBlockFrames) {
                     share.endedShort = true;
                     return;
@@ -144,22 +171,29 @@ BlockRead readBlocksInParallel(const QString& absolutePath, const SF_INFO& info,
             finished.notify_all();
         });
     }
-    int lastPercent = -1;
+    // One progress call per block read, as a single read makes them.
     {
+        std::int64_t reported = 0;
         std::unique_lock lock(mutex);
-        while (running > 0) {
-            finished.wait_for(lock, std::chrono::milliseconds(20));
-            const int percent = static_cast<int>(std::min<std::int64_t>(100, framesRead * 100 / info.frames));
-            if (progress && percent != lastPercent && !cancel) {
-                lastPercent = percent;
+        for (;;) {
+            finished.wait(lock, [&] { return running == 0 || blocksRead > reported; });
+            if (!progress || result.cancelled)
+                reported = blocksRead;
+            while (reported < blocksRead) {
+                ++reported;
+                const std::int64_t frames = std::min<std::int64_t>(reported * kBlockFrames, framesRead);
+                const int percent = static_cast<int>(std::min<std::int64_t>(100, frames * 100 / info.frames));
                 lock.unlock();
                 const bool goOn = progress(percent);
                 lock.lock();
                 if (!goOn) {
                     cancel = true;
                     result.cancelled = true;
+                    reported = blocksRead;
                 }
             }
+            if (running == 0 && reported >= blocksRead)
+                break;
         }
     }
     for (auto& t : pool)

@@ -5,6 +5,7 @@
 #include "platform/sound/SampleBlock.h"
 
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <QString>
 
@@ -26,8 +27,10 @@ struct BlockRead {
 
 // Reads the file's frames as blocks of kBlockFrames frames (the last one shorter) on `threads`
 // threads. Like a single read it stops at the first short block. progress(percent) is called
-// from this thread while the others read; returning false cancels the read within a block.
-BlockRead readBlocksInParallel(const QString& absolutePath, const SF_INFO& info, SampleStorage storage, int threads,
-                               const std::function<bool(int)>& progress);
+// from this thread every few milliseconds while the others read (with the same percent again
+// while it stands still); returning false cancels the read within a block.
+// Each thread opens the path again and reads only when it finds the same regular file as `file`.
+BlockRead readBlocksInParallel(const QString& absolutePath, const struct stat& file, const SF_INFO& info,
+                               SampleStorage storage, int threads, const std::function<bool(int)>& progress);
 
 }  // namespace sound

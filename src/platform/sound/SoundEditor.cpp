@@ -8,7 +8,10 @@
 #include "platform/sound/SoundFileWriter.h"
 #include "platform/sound/WaveformOverview.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <climits>
 #include <new>
@@ -97,23 +100,31 @@ int SoundEditor::LoadSound(const QString& path)
         m_lastError = err::FileNotFound;
         return m_lastError;
     }
-    if (info.isDir() || !info.isReadable()) {
+    // Only regular files: a FIFO or a device could block the worker for good.
+    struct stat st {};
+    if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) != 0 || !S_ISREG(st.st_mode)
+        || !info.isReadable()) {
         m_lastError = err::CannotOpenFile;
         return m_lastError;
     }
     const QString absolute = info.absoluteFilePath();
     const int gen = cancelAll();
     m_player->stop();
+    m_shortfall = {};
     m_worker->submit([this, gen, absolute] {
         if (!isCurrent(gen))
             return;
         m_worker->waitBeside();  // a write of the previous sound, cancelled by now
         m_head = Head{};
         deliver(gen, [this] { emit SoundLoadingStarted(); });
-        ReadResult read = readSoundFile(absolute, [this, gen](int percent) {
+        int lastPercent = 0;
+        ReadResult read = readSoundFile(absolute, [this, gen, &lastPercent](int percent) {
             if (!isCurrent(gen))
                 return false;
-            deliver(gen, [this, percent] { emit SoundLoadingProgress(percent); });
+            if (percent != lastPercent) {
+                lastPercent = percent;
+                deliver(gen, [this, percent] { emit SoundLoadingProgress(percent); });
+            }
             return true;
         });
         if (read.cancelled || !isCurrent(gen))
@@ -121,15 +132,32 @@ int SoundEditor::LoadSound(const QString& path)
         m_head = Head{read.error ? Sequence() : read.sequence, {}};
         const Sequence loaded = m_head.sound;
         const int error = read.error;
-        deliver(gen, [this, loaded, error] {
+        Shortfall shortfall;
+        if (!error && read.declaredFrames > loaded.frames())
+            shortfall = {clampToInt(loaded.msFromFrames(loaded.frames())), clampToInt(loaded.msFromFrames(read.declaredFrames))};
+        deliver(gen, [this, loaded, error, shortfall] {
             if (error)
                 m_lastError = error;
             m_pauses.clear();
+            m_shortfall = shortfall;
             commitSound(loaded, 0, true);
             emit SoundLoadingDone(error ? kResultFailed : kResultSucceeded);
         });
     });
     return 0;
+}
+
+bool SoundEditor::GetLoadShortfall(int& readMs, int& declaredMs) const
+{
+    readMs = m_shortfall.readMs;
+    declaredMs = m_shortfall.declaredMs;
+    return m_shortfall.declaredMs > m_shortfall.readMs;
+}
+
+QString SoundEditor::FormatShortfall(const QString& fileName, int readMs, int declaredMs)
+{
+    const auto seconds = [](int ms) { return QString::number(ms / 1000.0, 'f', 1); };
+    return QStringLiteral("%1 ends early: %2 s of %3 s could be read.").arg(fileName, seconds(readMs), seconds(declaredMs));
 }
 
 int SoundEditor::CloseSound()
@@ -138,6 +166,7 @@ int SoundEditor::CloseSound()
     m_player->stop();
     m_worker->submit([this] { m_head = Head{}; });
     m_pauses.clear();
+    m_shortfall = {};
     commitSound(Sequence(), 0, true);
     return 0;
 }

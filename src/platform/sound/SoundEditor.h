@@ -54,8 +54,14 @@ public:
 
     // Loads a file, absolute or relative to the current folder. Returns 0 when the load started
     // (SoundLoadingStarted, Progress, Done follow), or at once err::FileNotFound / CannotOpenFile
-    // with no event.
+    // (a folder, a FIFO, a device: anything but a regular file) with no event.
     int LoadSound(const QString& path);
+    // After a load whose file ends before its header says (SoundLoadingDone 1 with what was there):
+    // true, with the milliseconds read and those the header gives. False after a whole load, a
+    // failed one, CloseSound or a new LoadSound.
+    bool GetLoadShortfall(int& readMs, int& declaredMs) const;
+    // The message for such a load: "<fileName> ends early: 7.8 s of 15.6 s could be read."
+    static QString FormatShortfall(const QString& fileName, int readMs, int declaredMs);
     int CloseSound();                 // synchronous; afterwards GetSoundDuration gives 0
     int GetSoundDuration() const;     // ms; 0 without a sound
     int GetLastError() const;         // the last failure code (err::)
@@ -162,6 +168,11 @@ private:
     Sequence m_sound;
     int m_undoCount = 0;
     int m_lastError = err::None;
+    struct Shortfall {
+        int readMs = 0;
+        int declaredMs = 0;
+    };
+    Shortfall m_shortfall;
     struct Pause {
         int start;
         int finish;

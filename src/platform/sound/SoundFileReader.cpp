@@ -1,15 +1,20 @@
 #include "platform/sound/SoundFileReader.h"
 
 #include "platform/sound/BlockReading.h"
+#include "platform/sound/DeclaredLength.h"
 #include "platform/sound/ParallelRead.h"
 #include "platform/sound/SoundTypes.h"
 
 #include <QFile>
 
 #include <sndfile.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -19,10 +24,32 @@ namespace sound {
 
 namespace {
 
+constexpr std::int64_t kMp3FrameSamples = 1152;
+// Rates a recording can have; a header outside them is damaged.
+constexpr int kLowestRate = 1000;
+constexpr int kHighestRate = 768000;
+
 struct SndFileCloser {
     void operator()(SNDFILE* f) const { sf_close(f); }
 };
 using SndFilePtr = std::unique_ptr<SNDFILE, SndFileCloser>;
+
+// Closed after the libsndfile handle that reads through it (declared after it, destroyed later).
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
 
 std::uint64_t physicalMemoryBytes()
 {
@@ -42,7 +69,6 @@ ReadResult readAll(SNDFILE* file, const SF_INFO& info, SampleStorage storage, co
     std::vector<Span> spans;
     BlockReader reader(file, info.channels, storage);
     std::int64_t total = 0;
-    int lastPercent = -1;
     for (;;) {
         BlockPtr block;
         const std::int64_t got = reader.next(block);
@@ -54,14 +80,13 @@ ReadResult readAll(SNDFILE* file, const SF_INFO& info, SampleStorage storage, co
             break;
         spans.push_back(Span{block, 0, got, 1.0f});
         total += got;
+        // At every block, so that a read is cancellable also while its percentage stands still
+        // (a file that does not say how long it is stays at 0).
         if (progress) {
             const int percent = expected > 0 ? static_cast<int>(std::min<sf_count_t>(100, total * 100 / expected)) : 0;
-            if (percent != lastPercent) {
-                lastPercent = percent;
-                if (!progress(percent)) {
-                    result.cancelled = true;
-                    return result;
-                }
+            if (!progress(percent)) {
+                result.cancelled = true;
+                return result;
             }
         }
         if (got < kBlockFrames)
@@ -71,11 +96,11 @@ ReadResult readAll(SNDFILE* file, const SF_INFO& info, SampleStorage storage, co
     return result;
 }
 
-ReadResult readInParallel(const QString& absolutePath, const SF_INFO& info, SampleStorage storage, int threads,
-                          const std::function<bool(int)>& progress)
+ReadResult readInParallel(const QString& absolutePath, const struct stat& file, const SF_INFO& info,
+                          SampleStorage storage, int threads, const std::function<bool(int)>& progress)
 {
     ReadResult result;
-    BlockRead read = readBlocksInParallel(absolutePath, info, storage, threads, progress);
+    BlockRead read = readBlocksInParallel(absolutePath, file, info, storage, threads, progress);
     result.error = read.error;
     result.cancelled = read.cancelled;
     if (read.error || read.cancelled)
@@ -88,19 +113,60 @@ ReadResult readInParallel(const QString& absolutePath, const SF_INFO& info, Samp
     return result;
 }
 
+// The frames the file's header promises when its data ends before them; 0 for a whole file.
+std::int64_t missingFromDeclared(const DeclaredLength& declared, const SF_INFO& info, std::int64_t fileSize,
+                                 std::int64_t read)
+{
+    if (declared.dataEnd >= 0) {
+        if (declared.dataEnd <= fileSize)
+            return 0;
+        std::int64_t frames = declared.frames;
+        const std::int64_t available = fileSize - declared.dataStart;
+        if (frames < 0 && available > 0)
+            frames = static_cast<std::int64_t>(static_cast<long double>(read) * (declared.dataEnd - declared.dataStart)
+                                               / available);
+        return frames > read ? frames : 0;
+    }
+    const int major = info.format & SF_FORMAT_TYPEMASK;
+    if (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64 || major == SF_FORMAT_AIFF)
+        return 0;  // no length in the header (a file written while recording): what is there is the take
+    const bool known = info.frames > 0 && info.frames < SF_COUNT_MAX;
+    if (!known)
+        return 0;
+    // Without a frame count in its first frame an MP3's length is estimated from its size; with
+    // one, the decoder may still differ from it by a frame.
+    if (major == SF_FORMAT_MPEG)
+        return declared.mp3FrameCount && info.frames - read > kMp3FrameSamples ? info.frames : 0;
+    return info.frames > read ? info.frames : 0;
+}
+
 }  // namespace
 
 ReadResult readSoundFile(const QString& absolutePath, const std::function<bool(int)>& progress)
 {
     ReadResult result;
-    SF_INFO info{};
+    // Opened without blocking (a FIFO would wait for a writer), then read only when it is a
+    // regular file: a FIFO, a device or a folder could block or never end.
     const QByteArray name = QFile::encodeName(absolutePath);
-    SndFilePtr file(sf_open(name.constData(), SFM_READ, &info));
+    const FileDescriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        result.error = fd.get() < 0 && errno == ENOENT ? err::FileNotFound : err::CannotOpenFile;
+        return result;
+    }
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+    const DeclaredLength declared = readDeclaredLength(fd.get());
+    SF_INFO info{};
+    SndFilePtr file(sf_open_fd(fd.get(), SFM_READ, &info, SF_FALSE));
     if (!file) {
         result.error = sf_error(nullptr) == SF_ERR_SYSTEM ? err::CannotOpenFile : err::UnsupportedFile;
         return result;
     }
-    if (info.channels < 1 || info.samplerate < 1) {
+    // A rate outside what recordings use, or no channels, is a damaged header: a rate of a few Hz
+    // would make every pause and every export of it enormous.
+    if (info.channels < 1 || info.samplerate < kLowestRate || info.samplerate > kHighestRate) {
         result.error = err::UnsupportedFile;
         return result;
     }
@@ -118,7 +184,7 @@ ReadResult readSoundFile(const QString& absolutePath, const std::function<bool(i
     try {
         if (const int threads = parallelReadThreads(info); threads > 1) {
             file.reset();
-            result = readInParallel(absolutePath, info, storage, threads, progress);
+            result = readInParallel(absolutePath, st, info, storage, threads, progress);
         } else {
             result = readAll(file.get(), info, storage, progress);
         }
@@ -126,6 +192,8 @@ ReadResult readSoundFile(const QString& absolutePath, const std::function<bool(i
         result = ReadResult{};
         result.error = err::OutOfMemory;
     }
+    if (!result.error && !result.cancelled)
+        result.declaredFrames = missingFromDeclared(declared, info, st.st_size, result.sequence.frames());
     return result;
 }
 

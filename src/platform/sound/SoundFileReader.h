@@ -16,9 +16,15 @@ struct ReadResult {
     Sequence sequence;
     int error = 0;          // err:: code; 0 on success
     bool cancelled = false;
+    // A file whose data ends before its header says: the frames the header promises (more than
+    // the sequence holds); 0 for a whole file.
+    std::int64_t declaredFrames = 0;
 };
 
-// progress(percent) is called as reading advances; returning false cancels the read.
+// Reads a regular file only (anything else fails with err::CannotOpenFile at once); a rate outside
+// 1000 to 768000 Hz or no channels is err::UnsupportedFile. progress(percent) is called after
+// every block read, with the same percent again while it stands still; returning false cancels
+// the read.
 ReadResult readSoundFile(const QString& absolutePath, const std::function<bool(int)>& progress = {});
 
 }  // namespace sound

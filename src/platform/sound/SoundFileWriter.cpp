@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -87,6 +88,14 @@ struct WriteAbandoned {};
 
 constexpr std::int64_t kChunkFrames = 16384;
 
+// Plain WAV and AIFF count their sizes in 32 bits.
+constexpr std::int64_t kPlainFileLimit = 0xFFFFFFFFll;
+std::atomic<std::int64_t> plainFileLimit{kPlainFileLimit};
+// Room for the header and the chunks around the samples.
+constexpr std::int64_t kHeaderAllowance = 65536;
+// A block codec's file may end in up to one block more than the frames written.
+constexpr std::int64_t kLongestCodecBlock = 4096;
+
 struct Target {
     bool mp3 = false;
     int sfFormat = 0;   // major | subtype for libsndfile
@@ -95,6 +104,61 @@ struct Target {
     int channels = 0;
     int kbps = 0;
 };
+
+bool isBlockCodec(int sfFormat)
+{
+    switch (sfFormat & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_IMA_ADPCM:
+    case SF_FORMAT_MS_ADPCM:
+    case SF_FORMAT_GSM610:
+    case SF_FORMAT_G721_32:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Bytes per frame of sample data, rounded up for the codecs' block headers.
+double bytesPerFrame(const Target& t)
+{
+    double perSample = 4.0;
+    switch (t.sfFormat & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW: perSample = 1.0; break;
+    case SF_FORMAT_PCM_16: perSample = 2.0; break;
+    case SF_FORMAT_PCM_24: perSample = 3.0; break;
+    case SF_FORMAT_IMA_ADPCM:
+    case SF_FORMAT_MS_ADPCM:
+    case SF_FORMAT_G721_32: perSample = 0.53; break;
+    case SF_FORMAT_GSM610: perSample = 0.21; break;
+    default: break;
+    }
+    return perSample * t.channels;
+}
+
+// A WAV that needs more than the plain limit is written as RF64 (which libsndfile reads back whole,
+// as every RF64 reader does); AIFF and the WAV codecs have no such form and are refused.
+int fitContainer(Target& t, std::int64_t frames)
+{
+    if (t.mp3)
+        return err::None;
+    const double bytes = static_cast<double>(frames + kLongestCodecBlock) * bytesPerFrame(t) + kHeaderAllowance;
+    if (bytes <= static_cast<double>(plainFileLimit.load()))
+        return err::None;
+    if ((t.sfFormat & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV || isBlockCodec(t.sfFormat))
+        return err::UnsupportedExportFormat;
+    t.sfFormat = SF_FORMAT_RF64 | (t.sfFormat & SF_FORMAT_SUBMASK);
+    return err::None;
+}
+
+// The frames a resampled range turns into (the resampler gives this to within a frame).
+std::int64_t framesAfterResampling(std::int64_t frames, int fromRate, int toRate)
+{
+    return fromRate == toRate ? frames
+                              : std::llround(static_cast<long double>(frames) * toRate / fromRate);
+}
 
 int resolveTarget(const ExportRequest& r, int soundRate, int soundChannels, Target& t)
 {
@@ -320,11 +384,10 @@ struct SoxrDeleter {
 };
 
 int writeFrames(const Sequence& seq, std::int64_t begin, std::int64_t end, const Target& t, Sink& sink,
-                const std::function<bool()>& cancelled)
+                const std::function<bool()>& cancelled, std::int64_t& written)
 {
     const int inCh = seq.channels();
     std::unique_ptr<std::remove_pointer_t<soxr_t>, SoxrDeleter> resampler;
-    const double ratio = static_cast<double>(t.rate) / seq.sampleRate();
     if (t.rate != seq.sampleRate()) {
         soxr_error_t error = nullptr;
         const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
@@ -333,18 +396,25 @@ int writeFrames(const Sequence& seq, std::int64_t begin, std::int64_t end, const
         if (error || !resampler)
             return err::Internal;
     }
+    written = 0;
+    const auto put = [&](const float* frames, std::int64_t count) {
+        written += count;
+        return sink.write(frames, count);
+    };
     std::vector<float> rendered(static_cast<std::size_t>(kChunkFrames * inCh));
     std::vector<float> converted(static_cast<std::size_t>(kChunkFrames * t.channels));
-    const std::size_t outCapacity = static_cast<std::size_t>(std::ceil(kChunkFrames * ratio)) + 256;
-    std::vector<float> resampled(resampler ? outCapacity * t.channels : 0);
+    // One piece of output whatever the rates: the resampler then takes only the input that fills it.
+    std::vector<float> resampled(resampler ? static_cast<std::size_t>(kChunkFrames * t.channels) : 0);
 
     auto resample = [&](const float* in, std::size_t frames) -> bool {
         // A null input flushes the resampler's tail.
         for (;;) {
-            std::size_t used = 0, produced = 0;
-            if (soxr_process(resampler.get(), in, frames, &used, resampled.data(), outCapacity, &produced))
+            if (cancelled && cancelled())
                 return false;
-            if (!sink.write(resampled.data(), static_cast<std::int64_t>(produced)))
+            std::size_t used = 0, produced = 0;
+            if (soxr_process(resampler.get(), in, frames, &used, resampled.data(), kChunkFrames, &produced))
+                return false;
+            if (!put(resampled.data(), static_cast<std::int64_t>(produced)))
                 return false;
             if (in) {
                 in += used * t.channels;
@@ -373,8 +443,9 @@ int writeFrames(const Sequence& seq, std::int64_t begin, std::int64_t end, const
                 convertChannels(exact.data(), inCh, n, exactConverted.data(), t.channels);
                 frames = exactConverted.data();
             }
+            written += n;
             if (!sink.writeExact(frames, n, t.channels))
-                return err::WriteFailed;
+                return cancelled && cancelled() ? err::Internal : err::WriteFailed;
             continue;
         }
         seq.render(pos, n, rendered.data());
@@ -383,19 +454,36 @@ int writeFrames(const Sequence& seq, std::int64_t begin, std::int64_t end, const
             convertChannels(rendered.data(), inCh, n, converted.data(), t.channels);
             frames = converted.data();
         }
-        if (resampler) {
-            if (!resample(frames, static_cast<std::size_t>(n)))
-                return err::WriteFailed;
-        } else if (!sink.write(frames, n)) {
-            return err::WriteFailed;
-        }
+        if (!resample(frames, static_cast<std::size_t>(n)))
+            return cancelled && cancelled() ? err::Internal : err::WriteFailed;
     }
     if (resampler && !resample(nullptr, 0))
+        return cancelled && cancelled() ? err::Internal : err::WriteFailed;
+    if (std::llabs(written - framesAfterResampling(end - begin, seq.sampleRate(), t.rate)) > (resampler ? 1 : 0))
         return err::WriteFailed;
     return sink.finish() ? err::None : err::WriteFailed;
 }
 
 }  // namespace
+
+bool readsBackWhole(const QString& path, int sampleRate, int channels, std::int64_t frames)
+{
+    SF_INFO info{};
+    SNDFILE* f = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!f)
+        return false;
+    sf_close(f);
+    if (info.samplerate != sampleRate || info.channels != channels)
+        return false;
+    if ((info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_MPEG && isBlockCodec(info.format))
+        return info.frames >= frames && info.frames < frames + kLongestCodecBlock;
+    return info.frames == frames;
+}
+
+void setPlainFileLimit(std::int64_t bytes)
+{
+    plainFileLimit = bytes > 0 ? bytes : kPlainFileLimit;
+}
 
 int checkExportRequest(const ExportRequest& r)
 {
@@ -431,6 +519,8 @@ int writeSoundFile(const Sequence& seq, std::int64_t begin, std::int64_t end, co
     Target target;
     if (const int e = resolveTarget(request, seq.sampleRate(), seq.channels(), target))
         return e;
+    if (const int e = fitContainer(target, framesAfterResampling(end - begin, seq.sampleRate(), target.rate)))
+        return e;
     if (path.isEmpty())
         return err::WriteFailed;
     if (isWriteProtected(path))
@@ -448,10 +538,11 @@ int writeSoundFile(const Sequence& seq, std::int64_t begin, std::int64_t end, co
             std::unique_ptr<Sink> sink = openSink(target, out);
             if (!sink)
                 abandon(target.mp3 ? err::UnsupportedExportFormat : err::WriteFailed);
-            if (const int e = writeFrames(seq, begin, end, target, *sink, cancelled))
+            std::int64_t written = 0;
+            if (const int e = writeFrames(seq, begin, end, target, *sink, cancelled, written))
                 abandon(e);
             sink.reset();
-            if (!out.close())
+            if (!out.close() || !readsBackWhole(temporary, target.rate, target.channels, written))
                 abandon(err::WriteFailed);
         });
     } catch (const WriteAbandoned&) {

@@ -28,8 +28,18 @@ struct ExportRequest {
 int checkExportRequest(const ExportRequest& request);
 
 // Writes frames [begin, end) of seq to path; returns an err:: code or 0. An existing file at
-// path is replaced only when the new one is complete.
+// path is replaced only when the new one is complete and reads back with every frame written.
+// A WAV of more than 4 GiB is RF64; an AIFF or a WAV codec that large is err::UnsupportedExportFormat.
 int writeSoundFile(const Sequence& seq, std::int64_t begin, std::int64_t end, const ExportRequest& request,
                    const QString& path, const std::function<bool()>& cancelled = {});
+
+// Whether the file at path, opened as any reader opens it, holds exactly frames at that rate and
+// channel count (a block codec may end in up to one block more). Every export checks its file so
+// before it is renamed into place: a size field that wrapped or a short write never passes.
+bool readsBackWhole(const QString& path, int sampleRate, int channels, std::int64_t frames);
+
+// Lowers the size above which a WAV is written as RF64 (and an AIFF is refused), so that tests can
+// show the switch on a small file; 0 restores 4 GiB.
+void setPlainFileLimit(std::int64_t bytes);
 
 }  // namespace sound
