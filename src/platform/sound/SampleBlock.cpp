@@ -63,7 +63,6 @@ SampleArena::SampleArena(std::size_t bytes) : m_size(bytes)
         m_base = nullptr;
         throw std::bad_alloc();
     }
-    ::madvise(m_base, bytes, MADV_HUGEPAGE);
 }
 
 SampleArena::~SampleArena()
