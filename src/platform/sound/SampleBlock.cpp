@@ -63,6 +63,8 @@ SampleArena::SampleArena(std::size_t bytes) : m_size(bytes)
         m_base = nullptr;
         throw std::bad_alloc();
     }
+    // Large pages: a few hundred times fewer page faults while the threads fill the arena.
+    ::madvise(m_base, bytes, MADV_HUGEPAGE);
 }
 
 SampleArena::~SampleArena()

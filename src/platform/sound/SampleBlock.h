@@ -13,9 +13,9 @@ namespace sound {
 enum class SampleStorage { Int16, Int24, Int32, Float };
 
 // Memory for the samples of many blocks in one mapping (a parallel read gives each thread one for
-// its share): one allocation instead of one per block, so that the threads do not queue for the
-// allocator and the kernel's map. The blocks made in it keep it alive. (Large pages are not asked
-// for: on a machine short of free memory their compaction costs more than it saves.)
+// its share): one allocation instead of one per block, in large pages where the system has them,
+// so that the threads do not queue for the allocator and the kernel's page faults. The blocks made
+// in it keep it alive.
 class SampleArena {
 public:
     explicit SampleArena(std::size_t bytes);  // throws std::bad_alloc
