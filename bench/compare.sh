@@ -28,6 +28,10 @@ trap 'rm -rf "$work"' EXIT
 
 now() { date +%s%N; }
 
+# Both are timed with the take in the page cache: read it once first, so that neither pays for
+# the disk (whichever ran first would otherwise).
+cat "$take" >/dev/null
+
 # Cadenzo: load and detect, timed inside the tool.
 "$build/bench/detect_take" "$take" "$threshold" "$minimum" >"$work/ours.txt"
 ours_load=$(awk '/^load_ms/ {print $2}' "$work/ours.txt")
