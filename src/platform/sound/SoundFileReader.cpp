@@ -114,7 +114,7 @@ ReadResult readInParallel(const QString& absolutePath, const struct stat& file, 
 }
 
 // The frames the file's header promises when its data ends before them; 0 for a whole file.
-std::int64_t missingFromDeclared(const DeclaredLength& declared, const SF_INFO& info, std::int64_t fileSize,
+std::int64_t declaredWhenShort(const DeclaredLength& declared, const SF_INFO& info, std::int64_t fileSize,
                                  std::int64_t read)
 {
     if (declared.dataEnd >= 0) {
@@ -193,7 +193,7 @@ ReadResult readSoundFile(const QString& absolutePath, const std::function<bool(i
         result.error = err::OutOfMemory;
     }
     if (!result.error && !result.cancelled)
-        result.declaredFrames = missingFromDeclared(declared, info, st.st_size, result.sequence.frames());
+        result.declaredFrames = declaredWhenShort(declared, info, st.st_size, result.sequence.frames());
     return result;
 }
 
