@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include <fcntl.h>
@@ -162,14 +163,23 @@ BlockRead readBlocksInParallel(const QString& absolutePath, const struct stat& f
     std::vector<std::thread> pool;
     pool.reserve(static_cast<std::size_t>(threads));
     for (int i = 0; i < threads; ++i) {
-        pool.emplace_back([&, i] {
-            readShare(shares[i]);
-            if (shares[i].error)
-                cancel = true;  // the read fails as a whole: the others stop too
+        try {
+            pool.emplace_back([&, i] {
+                readShare(shares[i]);
+                if (shares[i].error)
+                    cancel = true;  // the read fails as a whole: the others stop too
+                std::lock_guard lock(mutex);
+                --running;
+                finished.notify_all();
+            });
+        } catch (const std::system_error&) {
+            // No thread for this share and the ones after it: the read fails, the started ones stop.
+            shares[i].error = err::Internal;
+            cancel = true;
             std::lock_guard lock(mutex);
-            --running;
-            finished.notify_all();
-        });
+            running -= threads - i;
+            break;
+        }
     }
     // One progress call per block read, as a single read makes them.
     {
