@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -23,19 +24,26 @@ struct XorShift {
     }
 };
 
+// Takes frames as levels in 16-bit units, one value per channel drawn by the caller, and writes them
+// at the take's width (left-justified 32-bit integers for libsndfile).
 class Writer {
 public:
-    explicit Writer(SNDFILE* f) : m_file(f) {}
-    void push(double v)
+    Writer(SNDFILE* f, int channels, int bits) : m_file(f), m_channels(channels), m_bits(bits) {}
+    template <typename Sample>
+    void push(Sample&& sample)
     {
-        m_buffer.push_back(static_cast<short>(std::clamp(v, -32768.0, 32767.0)));
+        for (int c = 0; c < m_channels; ++c) {
+            const double full = std::ldexp(1.0, m_bits - 1);
+            const double v = std::clamp(std::trunc(sample() * (full / 32768.0)), -full, full - 1);
+            m_buffer.push_back(static_cast<int>(static_cast<unsigned>(static_cast<int>(v)) << (32 - m_bits)));
+        }
         ++m_frames;
-        if (m_buffer.size() == 65536)
+        if (m_buffer.size() >= 65536)
             flush();
     }
     bool flush()
     {
-        const bool ok = sf_write_short(m_file, m_buffer.data(), static_cast<sf_count_t>(m_buffer.size()))
+        const bool ok = sf_write_int(m_file, m_buffer.data(), static_cast<sf_count_t>(m_buffer.size()))
             == static_cast<sf_count_t>(m_buffer.size());
         m_buffer.clear();
         m_ok = m_ok && ok;
@@ -45,36 +53,39 @@ public:
 
 private:
     SNDFILE* m_file;
-    std::vector<short> m_buffer;
+    int m_channels;
+    int m_bits;
+    std::vector<int> m_buffer;
     std::int64_t m_frames = 0;
     bool m_ok = true;
 };
 
 }  // namespace
 
-std::vector<TakePause> writeTake(const std::string& path, int seconds)
+std::vector<TakePause> writeTake(const std::string& path, int seconds, const TakeFormat& format)
 {
     SF_INFO info{};
-    info.samplerate = kTakeRate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    info.samplerate = format.rate;
+    info.channels = format.channels;
+    info.format = SF_FORMAT_WAV | (format.bits == 24 ? SF_FORMAT_PCM_24 : SF_FORMAT_PCM_16);
     SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!f)
         return {};
     std::mt19937 shape(2024);
     XorShift noise;
-    Writer w(f);
-    const std::int64_t total = static_cast<std::int64_t>(seconds) * kTakeRate;
-    auto ms = [](double v) { return static_cast<std::int64_t>(v * kTakeRate / 1000.0); };
+    Writer w(f, format.channels, format.bits);
+    const int rate = format.rate;
+    const std::int64_t total = static_cast<std::int64_t>(seconds) * rate;
+    auto ms = [rate](double v) { return static_cast<std::int64_t>(v * rate / 1000.0); };
     auto floor = [&](std::int64_t frames) {
         for (std::int64_t i = 0; i < frames; ++i)
-            w.push(40.0 * noise.next());
+            w.push([&] { return 40.0 * noise.next(); });
     };
     auto word = [&](std::int64_t frames, double amplitude) {
         const double attack = static_cast<double>(ms(3)), release = static_cast<double>(ms(12));
         for (std::int64_t i = 0; i < frames; ++i) {
             const double env = std::min({1.0, (i + 1) / attack, (frames - i) / release});
-            w.push(amplitude * env * noise.next());
+            w.push([&] { return amplitude * env * noise.next(); });
         }
     };
     std::uniform_real_distribution<double> segmentMs(2500, 7000), wordMs(150, 650), gapMs(60, 450),
@@ -104,18 +115,32 @@ std::vector<TakePause> writeTake(const std::string& path, int seconds)
     return pauses;
 }
 
-std::string oneHourTake()
+namespace {
+
+std::string takeInBuildFolder(const char* name, int seconds, const TakeFormat& format)
 {
     const std::filesystem::path folder = std::filesystem::path(CADENZO_BENCH_DATA);
-    const std::filesystem::path take = folder / "take-1h.wav";
+    const std::filesystem::path take = folder / name;
     if (!std::filesystem::exists(take)) {
         std::filesystem::create_directories(folder);
-        const std::filesystem::path partial = folder / "take-1h.wav.partial";
-        if (writeTake(partial.string(), 3600).empty())
+        const std::filesystem::path partial = folder / (std::string(name) + ".partial");
+        if (writeTake(partial.string(), seconds, format).empty())
             return {};
         std::filesystem::rename(partial, take);
     }
     return take.string();
+}
+
+}  // namespace
+
+std::string oneHourTake()
+{
+    return takeInBuildFolder("take-1h.wav", 3600, TakeFormat{});
+}
+
+std::string fourHourTake()
+{
+    return takeInBuildFolder("take-4h.wav", 4 * 3600, kFourHourFormat);
 }
 
 }  // namespace bench

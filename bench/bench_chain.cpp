@@ -1,7 +1,9 @@
 // The main window's road after an edit, on the one-hour take with a 500-row script: from the
 // edit's SoundEditDone through the reload, the waveform analysis, the display step, pause
 // detection, the Silences rows and the table build, to the rebuilt segment table. The chain waits
-// on three 100 ms one-shot timers; beyond_timers_ms is the time it takes on top of them.
+// on three 100 ms one-shot timers; beyond_timers_ms is the time it takes on top of them. Arg 1
+// runs it with the backup preference ticked (the design default: every reload saves the whole
+// take over the recording), arg 0 with it unticked.
 #include "TakeGenerator.h"
 
 #include "platform/files/Files.h"
@@ -27,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -111,14 +114,27 @@ void BM_EditToRebuiltTable(benchmark::State& state)
         return;
     }
     frmMain& main = *s->window;
+    main.chBUSource->setChecked(state.range(0) != 0);
     qint64 editDoneAt = 0, detectionDoneAt = 0;
     const auto onEdit = QObject::connect(main.EDT, &sound::SoundEditor::SoundEditDone,
                                          [&] { editDoneAt = s->clock.nsecsElapsed(); });
     const auto onDetection = QObject::connect(main.EDT, &sound::SoundEditor::SilencePosDetectionDone,
                                               [&] { detectionDoneAt = s->clock.nsecsElapsed(); });
+    int saves = 0;
+    const auto onSave = QObject::connect(main.EDT, &sound::SoundEditor::SoundExportDone, [&] { ++saves; });
     double beyond = 0, storeAndBuild = 0;
     int iteration = 0;
     for (auto _ : state) {
+        // Untimed: the previous edit's save is complete and on disk, as it is when a user edits
+        // a few seconds apart (back to back, the numbered copy waits for the disk to take in the
+        // previous saves).
+        state.PauseTiming();
+        QElapsedTimer waited;
+        waited.start();
+        while (saves < (state.range(0) ? iteration : 0) && waited.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        ::sync();
+        state.ResumeTiming();
         // An insert into a pause in the middle, then its undo: the take stays the same.
         if (iteration++ % 2 == 0)
             main.EDT->InsertSilence(main.state.PauseTable[250].StartAt + 100, 200);
@@ -135,12 +151,14 @@ void BM_EditToRebuiltTable(benchmark::State& state)
     }
     QObject::disconnect(onEdit);
     QObject::disconnect(onDetection);
+    QObject::disconnect(onSave);
     state.counters["beyond_timers_ms"] = beyond / double(iteration);
     state.counters["store_and_build_ms"] = storeAndBuild / double(iteration);
     state.counters["pauses"] = main.EDT->GetSilencePositionsCount();
     state.counters["rows"] = main.lvAudioDetails->topLevelItemCount();
+    state.counters["backups"] = main.state.BackupCounter;
 }
-BENCHMARK(BM_EditToRebuiltTable)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_EditToRebuiltTable)->ArgName("backup")->Arg(1)->Arg(0)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

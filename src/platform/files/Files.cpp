@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <stdexcept>
@@ -33,37 +34,84 @@ QString Destination(const QString& source, const QString& destination)
     return destination;
 }
 
+// An open descriptor, closed when it goes out of scope.
+struct Descriptor {
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
 // Copies the bytes, the permissions and the modification time of source into the file at path,
-// which stands for target in messages.
+// which stands for target in messages. The bytes are copied in the kernel with copy_file_range
+// (which shares the blocks where the file system can: a reflink), by read and write where that
+// call is not available between the two files.
 void CopyContents(const QString& source, const QString& path, const QString& target)
 {
     const QString cannotWrite = QStringLiteral("Cannot write %1").arg(target);
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        Fail(QStringLiteral("Cannot copy %1").arg(source), in.exists() ? in.errorString() : QStringLiteral("File not found"));
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        Fail(cannotWrite, out.errorString());
-    QByteArray chunk;
-    while (!(chunk = in.read(1 << 20)).isEmpty())
-        if (out.write(chunk) != chunk.size())
-            Fail(cannotWrite, out.errorString());
-    if (in.error() != QFileDevice::NoError)
-        Fail(QStringLiteral("Cannot copy %1").arg(source), in.errorString());
-    if (!out.flush())
-        Fail(cannotWrite, out.errorString());
+    const QString cannotCopy = QStringLiteral("Cannot copy %1").arg(source);
+    const Descriptor in{::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0)
+        Fail(cannotCopy, errno == ENOENT ? QStringLiteral("File not found") : SystemReason(errno));
+    Descriptor out{::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
+    if (out.fd < 0)
+        Fail(cannotWrite, SystemReason(errno));
+    bool inKernel = true;
+    bool copiedAny = false;
+    while (inKernel) {
+        const ssize_t n = ::copy_file_range(in.fd, nullptr, out.fd, nullptr, 1 << 30, 0);
+        if (n > 0) {
+            copiedAny = true;
+            continue;
+        }
+        if (n == 0)
+            break;
+        if (errno == EINTR)
+            continue;
+        if (copiedAny || !(errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL
+                           || errno == EPERM || errno == ETXTBSY))
+            Fail(QStringLiteral("Cannot copy %1 to %2").arg(source, target), SystemReason(errno));
+        inKernel = false;
+    }
+    if (!inKernel) {
+        std::vector<char> chunk(1 << 20);
+        for (;;) {
+            const ssize_t got = ::read(in.fd, chunk.data(), chunk.size());
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                Fail(cannotCopy, SystemReason(errno));
+            if (got == 0)
+                break;
+            for (ssize_t done = 0; done < got;) {
+                const ssize_t put = ::write(out.fd, chunk.data() + done, static_cast<std::size_t>(got - done));
+                if (put < 0 && errno == EINTR)
+                    continue;
+                if (put < 0)
+                    Fail(cannotWrite, SystemReason(errno));
+                done += put;
+            }
+        }
+    }
     struct stat from {};
     struct stat to {};
-    if (::fstat(in.handle(), &from) != 0 || ::fstat(out.handle(), &to) != 0)
+    if (::fstat(in.fd, &from) != 0 || ::fstat(out.fd, &to) != 0)
         Fail(cannotWrite, SystemReason(errno));
     // Only a change is asked for: file systems without permissions take the ones they show.
-    if ((from.st_mode & 07777) != (to.st_mode & 07777) && ::fchmod(out.handle(), from.st_mode & 07777) != 0)
+    if ((from.st_mode & 07777) != (to.st_mode & 07777) && ::fchmod(out.fd, from.st_mode & 07777) != 0)
         Fail(cannotWrite, QStringLiteral("the permissions of %1 cannot be given to the copy: %2")
                               .arg(source, SystemReason(errno)));
     const struct timespec times[2] = {{0, UTIME_OMIT}, from.st_mtim};
-    if (::futimens(out.handle(), times) != 0)
+    if (::futimens(out.fd, times) != 0)
         Fail(cannotWrite, QStringLiteral("the modification time of %1 cannot be given to the copy: %2")
                               .arg(source, SystemReason(errno)));
+    const int fd = out.fd;
+    out.fd = -1;
+    if (::close(fd) != 0)
+        Fail(cannotWrite, SystemReason(errno));
+}
 }
 
 QRegularExpression WildcardExpression(const QString& pattern)

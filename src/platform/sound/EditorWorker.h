@@ -1,4 +1,7 @@
-// The one worker thread of a sound editor: runs queued jobs one at a time, in submission order.
+// The worker threads of a sound editor. The main lane runs queued jobs one at a time, in
+// submission order. A main-lane job may hand work to the side lane (whole-take writes), which
+// runs its jobs in order beside the main lane; a main-lane job that must come after them waits
+// for the side lane to be idle.
 #pragma once
 
 #include <condition_variable>
@@ -14,21 +17,32 @@ public:
     using Job = std::function<void()>;
 
     EditorWorker();
-    ~EditorWorker();  // finishes the running job, drops the rest
+    ~EditorWorker();  // finishes the running jobs, drops the rest
     EditorWorker(const EditorWorker&) = delete;
     EditorWorker& operator=(const EditorWorker&) = delete;
 
     void submit(Job job);
-    void discardPending();  // jobs not yet started never run
+    void discardPending();  // jobs not yet started never run, on either lane
+
+    // From a main-lane job: queues job on the side lane.
+    void submitBeside(Job job);
+    // From a main-lane job: returns once every side-lane job handed over so far has run.
+    void waitBeside();
 
 private:
-    void run();
+    struct Lane {
+        std::deque<Job> jobs;
+        bool busy = false;
+        std::thread thread;
+    };
+    void run(Lane& lane);
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<Job> m_jobs;
+    std::condition_variable m_sideIdle;
     bool m_stop = false;
-    std::thread m_thread;
+    Lane m_main;
+    Lane m_side;
 };
 
 }  // namespace sound

@@ -45,7 +45,7 @@ bool int16Source(const Sequence& seq, std::int64_t begin, std::int64_t end)
 {
     bool int16 = true;
     seq.forEachPiece(begin, end, [&](const Span& s, std::int64_t, std::int64_t, std::int64_t) {
-        if (s.block && s.block->isFloat())
+        if (s.block && s.block->storage() != SampleStorage::Int16)
             int16 = false;
     });
     return int16;

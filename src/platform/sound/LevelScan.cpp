@@ -39,18 +39,11 @@ struct RunTracker {
     }
 };
 
-// Scans block frames [p0, p1) of one span; toSeq maps a block frame to the sequence frame.
-template <typename T, typename Loud>
-void scanPiece(const T* data, int ch, std::int64_t p0, std::int64_t p1, Loud isLoud, bool everyRun,
-               std::int64_t toSeq, RunTracker& t)
+// Scans block frames [p0, p1) of one span; toSeq maps a block frame to the sequence frame and
+// frameLoud(f) tells whether block frame f reaches the threshold.
+template <typename FrameLoud>
+void scanPiece(FrameLoud frameLoud, std::int64_t p0, std::int64_t p1, bool everyRun, std::int64_t toSeq, RunTracker& t)
 {
-    auto frameLoud = [&](std::int64_t f) {
-        const T* s = data + f * ch;
-        for (int c = 0; c < ch; ++c)
-            if (isLoud(s[c]))
-                return true;
-        return false;
-    };
     if (everyRun) {
         std::int64_t f = p0;
         while (f < p1) {
@@ -84,6 +77,18 @@ void scanPiece(const T* data, int ch, std::int64_t p0, std::int64_t p1, Loud isL
     t.loud(first + toSeq, last + toSeq);
     if (last + 1 < p1)
         t.quiet(last + 1 + toSeq);
+}
+
+// A frame test over the channels of one block: sampleLoud(i) for sample index i.
+template <typename SampleLoud>
+auto frameTest(int ch, SampleLoud sampleLoud)
+{
+    return [ch, sampleLoud](std::int64_t f) {
+        for (int c = 0; c < ch; ++c)
+            if (sampleLoud(f * ch + c))
+                return true;
+        return false;
+    };
 }
 
 }  // namespace
@@ -131,37 +136,53 @@ LevelScan scanLevels(const Sequence& seq, std::int64_t begin, std::int64_t end, 
         const std::int64_t toSeq = a - fa;
         const std::int64_t fb = fa + count;
 
+        // Walks the chunks of the piece: a chunk whose summary stays below the threshold is quiet
+        // as a whole, the others are read frame by frame.
+        auto walk = [&](auto chunkQuiet, auto frameLoud) {
+            for (std::int64_t f = fa; f < fb;) {
+                const std::int64_t chunk = f / K;
+                const std::int64_t stop = std::min((chunk + 1) * K, fb);
+                if (chunkQuiet(chunk))
+                    t.quiet(f + toSeq);
+                else
+                    scanPiece(frameLoud, f, stop, everyRun, toSeq, t);
+                f = stop;
+            }
+        };
         if (blk.isFloat()) {
             const float tf = static_cast<float>(T / (32768.0 * s.gain));
-            auto isLoud = [tf](float v) { return std::fabs(v) >= tf; };
-            for (std::int64_t f = fa; f < fb;) {
-                const std::int64_t chunk = f / K;
-                const std::int64_t stop = std::min((chunk + 1) * K, fb);
-                if (blk.chunkPeak(chunk) < tf)
-                    t.quiet(f + toSeq);
-                else
-                    scanPiece(blk.floatSamples(), ch, f, stop, isLoud, everyRun, toSeq, t);
-                f = stop;
-            }
-        } else {
-            // |x| * gain < T  <=>  |x| < ceil(T / gain) for whole x.
-            const double kd = std::ceil(T / s.gain);
-            if (kd > 32768.0) {
-                t.quiet(a);
-                return;
-            }
-            const int k = static_cast<int>(kd);
-            auto isLoud = [k](std::int16_t v) { return std::abs(static_cast<int>(v)) >= k; };
-            for (std::int64_t f = fa; f < fb;) {
-                const std::int64_t chunk = f / K;
-                const std::int64_t stop = std::min((chunk + 1) * K, fb);
-                const int chunkPeak = static_cast<int>(std::lround(blk.chunkPeak(chunk) * 32768.0f));
-                if (chunkPeak < k)
-                    t.quiet(f + toSeq);
-                else
-                    scanPiece(blk.int16Samples(), ch, f, stop, isLoud, everyRun, toSeq, t);
-                f = stop;
-            }
+            const float* data = blk.floatSamples();
+            walk([&](std::int64_t c) { return blk.chunkPeak(c) < tf; },
+                 frameTest(ch, [data, tf](std::int64_t i) { return std::fabs(data[i]) >= tf; }));
+            return;
+        }
+        // |x| * gain / fullScale * 32768 < T  <=>  |x| < ceil(T * fullScale / 32768 / gain) for whole x.
+        const double fullScale = blk.fullScale();
+        const double kd = std::ceil(T * (fullScale / 32768.0) / s.gain);
+        if (kd > fullScale) {
+            t.quiet(a);
+            return;
+        }
+        const auto k = static_cast<std::int64_t>(kd);
+        // The summary is exact for 16 and 24 bits and rounded outwards for 32 bits.
+        auto chunkQuiet = [&](std::int64_t c) { return static_cast<double>(blk.chunkPeak(c)) * fullScale < kd; };
+        switch (blk.storage()) {
+        case SampleStorage::Int16: {
+            const std::int16_t* data = blk.int16Samples();
+            walk(chunkQuiet, frameTest(ch, [data, k](std::int64_t i) { return std::abs(static_cast<int>(data[i])) >= k; }));
+            break;
+        }
+        case SampleStorage::Int24:
+            walk(chunkQuiet, frameTest(ch, [&blk, k](std::int64_t i) { return std::abs(blk.int24At(i)) >= k; }));
+            break;
+        case SampleStorage::Int32: {
+            const std::int32_t* data = blk.int32Samples();
+            walk(chunkQuiet,
+                 frameTest(ch, [data, k](std::int64_t i) { return std::llabs(static_cast<std::int64_t>(data[i])) >= k; }));
+            break;
+        }
+        case SampleStorage::Float:
+            break;
         }
     });
     if (result.cancelled)

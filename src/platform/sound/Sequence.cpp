@@ -131,30 +131,36 @@ Sequence Sequence::withRangeReplaced(std::int64_t begin, std::int64_t end, std::
     return rebuilt(std::move(spans));
 }
 
-void Sequence::render(std::int64_t start, std::int64_t count, float* out) const
+namespace {
+
+template <typename Out>
+void renderSequence(const Sequence& seq, std::int64_t start, std::int64_t count, Out* out)
 {
-    const int ch = std::max(channels(), 1);
-    float* dst = out;
-    if (m_data) {
-        forEachPiece(start, start + count, [&](const Span& s, std::int64_t, std::int64_t first, std::int64_t frames) {
+    const int ch = std::max(seq.channels(), 1);
+    Out* dst = out;
+    if (!seq.isNull()) {
+        seq.forEachPiece(start, start + count, [&](const Span& s, std::int64_t, std::int64_t first, std::int64_t frames) {
             const std::int64_t n = frames * ch;
-            if (!s.block) {
-                std::fill(dst, dst + n, 0.0f);
-            } else if (s.block->isFloat()) {
-                const float* src = s.block->floatSamples() + first * ch;
-                const float g = s.gain;
-                for (std::int64_t k = 0; k < n; ++k)
-                    dst[k] = src[k] * g;
-            } else {
-                const std::int16_t* src = s.block->int16Samples() + first * ch;
-                const float g = s.gain / 32768.0f;
-                for (std::int64_t k = 0; k < n; ++k)
-                    dst[k] = static_cast<float>(src[k]) * g;
-            }
+            if (!s.block)
+                std::fill(dst, dst + n, Out(0));
+            else
+                s.block->render(first, frames, static_cast<Out>(s.gain), dst);
             dst += n;
         });
     }
-    std::fill(dst, out + std::max<std::int64_t>(0, count) * ch, 0.0f);
+    std::fill(dst, out + std::max<std::int64_t>(0, count) * ch, Out(0));
+}
+
+}  // namespace
+
+void Sequence::render(std::int64_t start, std::int64_t count, float* out) const
+{
+    renderSequence(*this, start, count, out);
+}
+
+void Sequence::render(std::int64_t start, std::int64_t count, double* out) const
+{
+    renderSequence(*this, start, count, out);
 }
 
 void Sequence::peaks(std::int64_t begin, std::int64_t end, float* lo, float* hi) const

@@ -75,6 +75,8 @@ public:
 
     // Interleaved frames [start, start + count) at channels(), full scale 1.0.
     void render(std::int64_t start, std::int64_t count, float* out) const;
+    // The same in double precision: whole-number sources of up to 32 bits come out exact.
+    void render(std::int64_t start, std::int64_t count, double* out) const;
     // Per-channel min and max over [begin, end); 0/0 for an empty or silent range.
     void peaks(std::int64_t begin, std::int64_t end, float* lo, float* hi) const;
     // The largest magnitude over [begin, end) and all channels.

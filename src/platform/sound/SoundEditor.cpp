@@ -115,6 +115,7 @@ int SoundEditor::LoadSound(const QString& path)
     m_worker->submit([this, gen, absolute] {
         if (!isCurrent(gen))
             return;
+        m_worker->waitBeside();  // a write of the previous sound, cancelled by now
         m_head = Head{};
         deliver(gen, [this] { emit SoundLoadingStarted(); });
         int lastPercent = 0;
@@ -201,6 +202,10 @@ int SoundEditor::submitEdit(int operation, EditFunction edit, SkipCondition skip
 {
     const int gen = m_generation.load();
     m_worker->submit([this, gen, operation, edit = std::move(edit), skip = std::move(skip)] {
+        if (!isCurrent(gen))
+            return;
+        // An edit's events come after those of every export called before it.
+        m_worker->waitBeside();
         if (!isCurrent(gen))
             return;
         if (skip) {
@@ -388,12 +393,18 @@ int SoundEditor::ExportSound(int sampleRate, int channels, int option, int from,
         FrameRange r;
         if (!error)
             error = frameRange(s, from, to, r);
-        if (!error)
-            error = writeSoundFile(s, r.begin, r.end, request, absolute, [this, gen] { return !isCurrent(gen); });
-        deliver(gen, [this, error] {
-            if (error)
-                m_lastError = error;
-            emit SoundExportDone(error ? kResultFailed : kResultSucceeded);
+        // The write runs on the side lane from the snapshot taken here, so that the analyses and
+        // detections called after it need not wait for a whole-take save.
+        m_worker->submitBeside([this, gen, s, r, request, absolute, error]() mutable {
+            if (!isCurrent(gen))
+                return;
+            if (!error)
+                error = writeSoundFile(s, r.begin, r.end, request, absolute, [this, gen] { return !isCurrent(gen); });
+            deliver(gen, [this, error] {
+                if (error)
+                    m_lastError = error;
+                emit SoundExportDone(error ? kResultFailed : kResultSucceeded);
+            });
         });
     });
     return argumentError;

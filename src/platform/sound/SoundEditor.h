@@ -2,11 +2,15 @@
 // loading, editing with undo, pause detection, export, the waveform view and playback.
 //
 // Long calls (LoadSound, the edits, Undo, AnalyzeWaveform, SilencePositionsDetect, ExportSound)
-// return at once (0 = accepted) and run on the editor's own worker thread, one after the other in
-// call order. Their events are queued to the GUI thread: started, progress..., then exactly one
-// done per call, in call order. The result is committed just before the done event, so
-// GetSoundDuration already tells the new length inside SoundEditDone. LoadSound and CloseSound
-// cancel whatever is running or waiting; those calls then raise no further events.
+// return at once (0 = accepted) and run on the editor's own worker threads, each on the sound as
+// the calls before it left it. Their events are queued to the GUI thread: started, progress...,
+// then exactly one done per call. Done events come in call order, with one exception: an export
+// is written beside the calls after it, so the done events of a later AnalyzeWaveform or
+// SilencePositionsDetect may come before its SoundExportDone. Exports keep their order among
+// themselves, and a load, an edit or an undo raises its events only after every export called
+// before it is done. The result is committed just before the done event, so GetSoundDuration
+// already tells the new length inside SoundEditDone. LoadSound and CloseSound cancel whatever is
+// running or waiting; those calls then raise no further events.
 //
 // Positions and lengths are whole milliseconds; an end of -1 means the end of the sound. A range is
 // clamped to the sound; a range whose end lies before its begin fails with err::InvalidRange.

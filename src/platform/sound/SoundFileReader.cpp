@@ -1,6 +1,8 @@
 #include "platform/sound/SoundFileReader.h"
 
+#include "platform/sound/BlockReading.h"
 #include "platform/sound/DeclaredLength.h"
+#include "platform/sound/ParallelRead.h"
 #include "platform/sound/SoundTypes.h"
 
 #include <QFile>
@@ -22,10 +24,6 @@ namespace sound {
 
 namespace {
 
-// Frames per sample block: about 1.5 s at 44.1 kHz, a whole number of summary chunks.
-constexpr std::int64_t kBlockFrames = 65536;
-// Frames read at a time from a file of more than two channels, whatever its channel count.
-constexpr std::int64_t kMixFrames = 4096;
 constexpr std::int64_t kMp3FrameSamples = 1152;
 // Rates a recording can have; a header outside them is damaged.
 constexpr int kLowestRate = 1000;
@@ -53,23 +51,6 @@ private:
     int m_fd;
 };
 
-bool keepsFloat(int format)
-{
-    switch (format & SF_FORMAT_SUBMASK) {
-    case SF_FORMAT_PCM_24:
-    case SF_FORMAT_PCM_32:
-    case SF_FORMAT_FLOAT:
-    case SF_FORMAT_DOUBLE:
-    case SF_FORMAT_ALAC_20:
-    case SF_FORMAT_ALAC_24:
-    case SF_FORMAT_ALAC_32:
-    case SF_FORMAT_DWVW_24:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::uint64_t physicalMemoryBytes()
 {
     const long pages = sysconf(_SC_PHYS_PAGES);
@@ -79,77 +60,24 @@ std::uint64_t physicalMemoryBytes()
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 }
 
-// Even source channels go left, odd ones right, each side averaged.
-template <typename T>
-void mixToStereo(const T* in, int inChannels, std::int64_t frames, T* out)
-{
-    const int left = (inChannels + 1) / 2;
-    const int right = inChannels / 2;
-    for (std::int64_t f = 0; f < frames; ++f) {
-        const T* s = in + f * inChannels;
-        double l = 0.0, r = 0.0;
-        for (int c = 0; c < inChannels; c += 2)
-            l += s[c];
-        for (int c = 1; c < inChannels; c += 2)
-            r += s[c];
-        if constexpr (std::is_same_v<T, float>) {
-            out[f * 2] = static_cast<float>(l / left);
-            out[f * 2 + 1] = static_cast<float>(r / right);
-        } else {
-            out[f * 2] = static_cast<T>(std::lround(l / left));
-            out[f * 2 + 1] = static_cast<T>(std::lround(r / right));
-        }
-    }
-}
-
-sf_count_t readFrames(SNDFILE* f, std::int16_t* dst, sf_count_t n) { return sf_readf_short(f, dst, n); }
-sf_count_t readFrames(SNDFILE* f, float* dst, sf_count_t n) { return sf_readf_float(f, dst, n); }
-
-template <typename T>
-ReadResult readAll(SNDFILE* file, const SF_INFO& info, const std::function<bool(int)>& progress)
+ReadResult readAll(SNDFILE* file, const SF_INFO& info, SampleStorage storage, const std::function<bool(int)>& progress)
 {
     ReadResult result;
-    const int inCh = info.channels;
-    const int outCh = std::min(inCh, 2);
-    const bool mix = inCh > 2;
+    const int outCh = std::min(info.channels, 2);
     const sf_count_t expected = info.frames > 0 && info.frames < SF_COUNT_MAX ? info.frames : 0;
 
     std::vector<Span> spans;
-    std::vector<T> mixBuffer;
-    if (mix)
-        mixBuffer.resize(static_cast<std::size_t>(kMixFrames * inCh));
+    BlockReader reader(file, info.channels, storage);
     std::int64_t total = 0;
     for (;;) {
-        std::vector<T> samples(static_cast<std::size_t>(kBlockFrames * outCh));
-        sf_count_t got = 0;
-        while (got < kBlockFrames) {
-            sf_count_t n = 0;
-            if (mix) {
-                n = readFrames(file, mixBuffer.data(), std::min<sf_count_t>(kMixFrames, kBlockFrames - got));
-                if (n > 0)
-                    mixToStereo(mixBuffer.data(), inCh, n, samples.data() + got * outCh);
-            } else {
-                n = readFrames(file, samples.data() + got * outCh, kBlockFrames - got);
-            }
-            if (n <= 0)
-                break;
-            got += n;
-        }
-        if (sf_error(file) != SF_ERR_NO_ERROR) {
+        BlockPtr block;
+        const std::int64_t got = reader.next(block);
+        if (got < 0) {
             result.error = err::ReadFailed;
             return result;
         }
         if (got == 0)
             break;
-        if (got < kBlockFrames) {
-            samples.resize(static_cast<std::size_t>(got * outCh));
-            samples.shrink_to_fit();
-        }
-        BlockPtr block;
-        if constexpr (std::is_same_v<T, float>)
-            block = SampleBlock::fromFloat(outCh, std::move(samples));
-        else
-            block = SampleBlock::fromInt16(outCh, std::move(samples));
         spans.push_back(Span{block, 0, got, 1.0f});
         total += got;
         // At every block, so that a read is cancellable also while its percentage stands still
@@ -165,6 +93,23 @@ ReadResult readAll(SNDFILE* file, const SF_INFO& info, const std::function<bool(
             break;
     }
     result.sequence = Sequence(info.samplerate, outCh, std::move(spans));
+    return result;
+}
+
+ReadResult readInParallel(const QString& absolutePath, const struct stat& file, const SF_INFO& info,
+                          SampleStorage storage, int threads, const std::function<bool(int)>& progress)
+{
+    ReadResult result;
+    BlockRead read = readBlocksInParallel(absolutePath, file, info, storage, threads, progress);
+    result.error = read.error;
+    result.cancelled = read.cancelled;
+    if (read.error || read.cancelled)
+        return result;
+    std::vector<Span> spans;
+    spans.reserve(read.blocks.size());
+    for (auto& block : read.blocks)
+        spans.push_back(Span{block, 0, block->frames(), 1.0f});
+    result.sequence = Sequence(info.samplerate, std::min(info.channels, 2), std::move(spans));
     return result;
 }
 
@@ -225,11 +170,11 @@ ReadResult readSoundFile(const QString& absolutePath, const std::function<bool(i
         result.error = err::UnsupportedFile;
         return result;
     }
-    const bool asFloat = keepsFloat(info.format);
+    const SampleStorage storage = storageFor(info.format);
     // Refuse at once a take that could never fit, rather than failing deep into the read.
     if (info.frames > 0 && info.frames < SF_COUNT_MAX) {
         const std::uint64_t need = static_cast<std::uint64_t>(info.frames) * std::min(info.channels, 2)
-            * (asFloat ? sizeof(float) : sizeof(std::int16_t));
+            * static_cast<std::uint64_t>(bytesPerSample(storage));
         const std::uint64_t ram = physicalMemoryBytes();
         if (ram > 0 && need > ram) {
             result.error = err::OutOfMemory;
@@ -237,7 +182,12 @@ ReadResult readSoundFile(const QString& absolutePath, const std::function<bool(i
         }
     }
     try {
-        result = asFloat ? readAll<float>(file.get(), info, progress) : readAll<std::int16_t>(file.get(), info, progress);
+        if (const int threads = parallelReadThreads(info); threads > 1) {
+            file.reset();
+            result = readInParallel(absolutePath, st, info, storage, threads, progress);
+        } else {
+            result = readAll(file.get(), info, storage, progress);
+        }
     } catch (const std::bad_alloc&) {
         result = ReadResult{};
         result.error = err::OutOfMemory;

@@ -1,6 +1,7 @@
 // Reads a sound file (WAV, AIFF/AIFC, MP3 and whatever else libsndfile decodes) into a sequence of
-// sample blocks: int16 for sources of 16 bits or less, float otherwise; more than two channels are
-// mixed down to stereo.
+// sample blocks at the source's own integer width (int16 for 16 bits or less, packed 24-bit,
+// int32), float for float sources; more than two channels are mixed down to stereo. Large
+// uncompressed files are read on several threads.
 #pragma once
 
 #include "platform/sound/Sequence.h"

@@ -221,7 +221,16 @@ class Sink {
 public:
     virtual ~Sink() = default;
     virtual bool write(const float* frames, std::int64_t count) = 0;
+    // Frames rendered in double precision, so that 32-bit sources reach a 32-bit target exactly.
+    virtual bool writeExact(const double* frames, std::int64_t count, int channels)
+    {
+        m_narrowed.assign(frames, frames + count * channels);
+        return write(m_narrowed.data(), count);
+    }
     virtual bool finish() = 0;
+
+private:
+    std::vector<float> m_narrowed;
 };
 
 class SndSink : public Sink {
@@ -249,6 +258,26 @@ public:
         for (std::int64_t i = 0; i < n; ++i) {
             const float v = frames[i] * scale;
             const float q = std::clamp(v + (v >= 0.0f ? 0.5f : -0.5f), lo, hi);
+            out[i] = static_cast<int>(static_cast<unsigned>(static_cast<int>(q)) << shift);
+        }
+        return sf_writef_int(m_file, out, count) == count;
+    }
+    bool writeExact(const double* frames, std::int64_t count, int channels) override
+    {
+        if (count <= 0)
+            return true;
+        if (m_bits == 0)
+            return Sink::writeExact(frames, count, channels);
+        const std::int64_t n = count * channels;
+        m_ints.resize(static_cast<std::size_t>(n));
+        const double scale = std::ldexp(1.0, m_bits - 1);
+        const double lo = -scale;
+        const double hi = scale - 1.0;
+        const unsigned shift = static_cast<unsigned>(32 - m_bits);
+        int* out = m_ints.data();
+        for (std::int64_t i = 0; i < n; ++i) {
+            const double v = frames[i] * scale;
+            const double q = std::clamp(v + (v >= 0.0 ? 0.5 : -0.5), lo, hi);
             out[i] = static_cast<int>(static_cast<unsigned>(static_cast<int>(q)) << shift);
         }
         return sf_writef_int(m_file, out, count) == count;
@@ -338,11 +367,12 @@ std::unique_ptr<Sink> openSink(const Target& t, OutputFile& out)
 }
 
 // Mono by averaging, stereo by duplicating.
-void convertChannels(const float* in, int inCh, std::int64_t frames, float* out, int outCh)
+template <typename T>
+void convertChannels(const T* in, int inCh, std::int64_t frames, T* out, int outCh)
 {
     if (outCh == 1 && inCh == 2) {
         for (std::int64_t f = 0; f < frames; ++f)
-            out[f] = 0.5f * (in[f * 2] + in[f * 2 + 1]);
+            out[f] = T(0.5) * (in[f * 2] + in[f * 2 + 1]);
     } else {
         for (std::int64_t f = 0; f < frames; ++f)
             out[f * 2] = out[f * 2 + 1] = in[f];
@@ -397,22 +427,35 @@ int writeFrames(const Sequence& seq, std::int64_t begin, std::int64_t end, const
         }
     };
 
+    std::vector<double> exact, exactConverted;
+    if (!resampler) {
+        exact.resize(rendered.size());
+        exactConverted.resize(converted.size());
+    }
     for (std::int64_t pos = begin; pos < end; pos += kChunkFrames) {
         if (cancelled && cancelled())
             return err::Internal;
         const std::int64_t n = std::min(kChunkFrames, end - pos);
+        if (!resampler) {
+            seq.render(pos, n, exact.data());
+            const double* frames = exact.data();
+            if (inCh != t.channels) {
+                convertChannels(exact.data(), inCh, n, exactConverted.data(), t.channels);
+                frames = exactConverted.data();
+            }
+            written += n;
+            if (!sink.writeExact(frames, n, t.channels))
+                return cancelled && cancelled() ? err::Internal : err::WriteFailed;
+            continue;
+        }
         seq.render(pos, n, rendered.data());
         const float* frames = rendered.data();
         if (inCh != t.channels) {
             convertChannels(rendered.data(), inCh, n, converted.data(), t.channels);
             frames = converted.data();
         }
-        if (resampler) {
-            if (!resample(frames, static_cast<std::size_t>(n)))
-                return cancelled && cancelled() ? err::Internal : err::WriteFailed;
-        } else if (!put(frames, n)) {
-            return err::WriteFailed;
-        }
+        if (!resample(frames, static_cast<std::size_t>(n)))
+            return cancelled && cancelled() ? err::Internal : err::WriteFailed;
     }
     if (resampler && !resample(nullptr, 0))
         return cancelled && cancelled() ? err::Internal : err::WriteFailed;

@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 using namespace files;
@@ -127,6 +128,32 @@ TEST_F(FilesTest, CopyReplacesOnlyWhenAskedAndKeepsTheModificationTime)
     EXPECT_EQ(read("Original_Files/a.wav"), "new");
     EXPECT_EQ(read("a.wav"), "new");
     EXPECT_EQ(everything(), (QStringList{"a.wav", "b.wav"}));
+}
+
+// A copy of several megabytes, within the folder (copied in the kernel) and into a folder of
+// another file system where there is one (/dev/shm: read and write where the kernel refuses),
+// holds every byte and keeps the permissions.
+TEST_F(FilesTest, CopyOfALargeFileIsExactOnAnyFileSystem)
+{
+    QByteArray bytes(5 * 1024 * 1024 + 77, Qt::Uninitialized);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 2654435761u) >> 13);
+    write("take.wav", bytes);
+    QFile::setPermissions(path("take.wav"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    QStringList targets{path("BU_Source_Files/take_100.wav")};
+    QDir(dir.path()).mkdir("BU_Source_Files");
+    std::unique_ptr<QTemporaryDir> shm;
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable()) {
+        shm = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/cadenzo-copy-XXXXXX"));
+        targets << shm->filePath("take_101.wav");
+    }
+    for (const QString& target : targets) {
+        CopyFile(path("take.wav"), target, true);
+        QFile copy(target);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << target.toStdString();
+        EXPECT_TRUE(copy.readAll() == bytes) << target.toStdString();
+        EXPECT_EQ(QFile::permissions(target), QFile::permissions(path("take.wav"))) << target.toStdString();
+    }
 }
 
 TEST_F(FilesTest, ListMatchesPatternsLikeTheDesktopPlatform)

@@ -1,5 +1,6 @@
-// The editor's asynchrony: events in call order with exactly one done per call, the result
-// committed before the done event, and a new load dropping what runs and waits.
+// The editor's asynchrony: events in call order with exactly one done per call (an export's may
+// come after those of a later analysis or detection), the result committed before the done event,
+// and a new load dropping what runs and waits.
 #include "EditorHarness.h"
 #include "support/AudioFixtures.h"
 
@@ -58,6 +59,41 @@ TEST(EventOrder, RapidCallsAnswerInCallOrderOncePerCall)
     EXPECT_EQ(editor.GetLastError(), sound::err::NothingToUndo);
     EXPECT_EQ(editor.GetSilencePositionsCount(), 1);
     EXPECT_EQ(fixtures::readFacts(dir.filePath(QStringLiteral("out.wav"))).frames, 9000 * 441 / 10);
+}
+
+// An export is written beside the calls after it: an analysis and a detection called after it
+// may finish first, an edit raises its events only once the export is done, and the file holds
+// the sound as it was when the export was called.
+TEST(EventOrder, AnalysisAndDetectionMayOvertakeAnExportEditsMayNot)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("take.wav"));
+    ASSERT_TRUE(AudioBuilder(44100, 2).noise(30000, 3000).silence(2000).noise(30000, 3000).write(path));
+    SoundEditor editor;
+    EventLog log(editor);
+    ASSERT_EQ(loadAndWait(editor, log, path), 1);
+    log.events.clear();
+
+    // A resampling export of the whole take is slow next to a detection from the summaries.
+    const QString target = dir.filePath(QStringLiteral("saved.wav"));
+    editor.ExportSound(96000, 2, 0, 0, -1, target);
+    editor.SilencePositionsDetect(589, 1500, 0);
+    editor.WaveformDisplay().AnalyzeWaveform();
+    editor.DeleteRange(0, 1000);
+    editor.ExportSound(0, 0, 0, 0, -1, dir.filePath(QStringLiteral("edited.wav")));
+    ASSERT_TRUE(log.waitFor("ExportDone", 2, 60000));
+    EventLog::settle();
+    const QStringList& e = log.events;
+    ASSERT_EQ(log.count("ExportDone"), 2);
+    ASSERT_EQ(log.count("DetectDone"), 1);
+    ASSERT_EQ(log.count("AnalysisDone"), 1);
+    ASSERT_EQ(log.count("EditDone"), 1);
+    EXPECT_LT(e.indexOf("DetectDone 1"), e.indexOf("ExportDone 1"));
+    EXPECT_LT(e.indexOf("AnalysisDone 1"), e.indexOf("ExportDone 1"));
+    EXPECT_GT(e.indexOf("EditStarted 1"), e.indexOf("ExportDone 1"));
+    EXPECT_EQ(e.lastIndexOf("ExportDone 1"), e.size() - 1);
+    EXPECT_EQ(fixtures::readFacts(target).frames, 62000 * 96);
+    EXPECT_EQ(fixtures::readFacts(dir.filePath(QStringLiteral("edited.wav"))).frames, 61000 * 441 / 10);
 }
 
 TEST(EventOrder, ANewLoadDropsTheInterruptedWork)
