@@ -112,7 +112,6 @@ void CopyContents(const QString& source, const QString& path, const QString& tar
     if (::close(fd) != 0)
         Fail(cannotWrite, SystemReason(errno));
 }
-}
 
 QRegularExpression WildcardExpression(const QString& pattern)
 {
