@@ -38,39 +38,49 @@ public:
         if (sectorCount_ <= 0)
             damaged();
 
-        // The sectors of the allocation table: 109 listed in the header, the rest in a chain.
+        // The sectors of the allocation table: 109 listed in the header, the rest in a chain. A table
+        // never needs more sectors than it takes to map every sector of the file, so a header that
+        // claims more is damaged, and the chain is followed no further than the claim.
+        const qint64 entriesPerSector = sectorSize_ / 4;
+        const qint64 tableCount = readU32(file, 0x2C);
+        if (tableCount > (sectorCount_ + entriesPerSector - 1) / entriesPerSector)
+            damaged();
         std::vector<quint32> tableSectors;
-        for (int i = 0; i < 109; ++i)
+        for (qint64 i = 0; i < 109 && qint64(tableSectors.size()) < tableCount; ++i)
             tableSectors.push_back(readU32(file, 0x4C + 4 * i));
         quint32 next = readU32(file, 0x44);
-        for (qint64 guard = 0; next != kEndOfChain && next != kFreeSector; ++guard) {
-            if (guard > sectorCount_)
+        while (qint64(tableSectors.size()) < tableCount) {
+            if (next == kEndOfChain || next == kFreeSector)
                 damaged();
             const qint64 at = offsetOf(next);
-            for (qint64 k = 0; k < sectorSize_ / 4 - 1; ++k)
+            for (qint64 k = 0; k < entriesPerSector - 1 && qint64(tableSectors.size()) < tableCount; ++k)
                 tableSectors.push_back(readU32(file, at + 4 * k));
             next = readU32(file, at + sectorSize_ - 4);
         }
-        const quint32 tableCount = readU32(file, 0x2C);
-        for (quint32 i = 0; i < tableCount && i < tableSectors.size(); ++i) {
-            if (tableSectors[i] == kFreeSector)
+        table_.reserve(size_t(tableCount * entriesPerSector));
+        for (const quint32 sector : tableSectors) {
+            if (sector == kFreeSector) {   // an unused table sector maps nothing
+                table_.insert(table_.end(), size_t(entriesPerSector), kFreeSector);
                 continue;
-            const qint64 at = offsetOf(tableSectors[i]);
-            for (qint64 k = 0; k < sectorSize_ / 4; ++k)
+            }
+            const qint64 at = offsetOf(sector);
+            for (qint64 k = 0; k < entriesPerSector; ++k)
                 table_.push_back(readU32(file, at + 4 * k));
         }
     }
 
-    // The bytes of the chain that starts at sector start, cut to size (-1: the whole chain).
+    // The bytes of the chain that starts at sector start, cut to size (-1: the whole chain). The
+    // whole chain must end within as many steps as the file has sectors: a chain that loops is
+    // damaged even beyond the stream's size, since other readers of the file follow it to its end.
     QByteArray chain(quint32 start, qint64 size) const
     {
         QByteArray bytes;
+        qint64 steps = 0;
         for (quint32 sector = start; sector != kEndOfChain; sector = table_[sector]) {
-            if (sector >= table_.size() || bytes.size() > file_.size())
+            if (sector >= table_.size() || ++steps > sectorCount_)
                 damaged();
-            bytes += file_.mid(offsetOf(sector), sectorSize_);
-            if (size >= 0 && bytes.size() >= size)
-                break;
+            if (size < 0 || bytes.size() < size)
+                bytes += file_.mid(offsetOf(sector), sectorSize_);
         }
         if (size >= 0) {
             if (bytes.size() < size)
@@ -85,10 +95,12 @@ public:
     {
         QByteArray bytes;
         const qint64 count = miniTable.size() / 4;
-        for (quint32 sector = start; sector != kEndOfChain && bytes.size() < size; sector = readU32(miniTable, 4 * qint64(sector))) {
-            if (qint64(sector) >= count || qint64(sector) * 64 + 64 > miniStream.size())
+        qint64 steps = 0;
+        for (quint32 sector = start; sector != kEndOfChain; sector = readU32(miniTable, 4 * qint64(sector))) {
+            if (qint64(sector) >= count || qint64(sector) * 64 + 64 > miniStream.size() || ++steps > count)
                 damaged();
-            bytes += miniStream.mid(qint64(sector) * 64, 64);
+            if (bytes.size() < size)
+                bytes += miniStream.mid(qint64(sector) * 64, 64);
         }
         if (bytes.size() < size)
             damaged();
