@@ -171,7 +171,7 @@ QString importWorkbook(const QString& path)
 QString importDocument(const QString& path)
 {
     try {
-        const office::Document document(path, office::Converter());
+        const office::Document document(path, office::Converter(), workbench::ScriptDocumentScope());
         const workbench::ImportedScript script =
             workbench::ReadDocumentScript(document, {QStringLiteral("N"), workbench::NamingNumbers{1, 1}, QString()});
         return QStringLiteral("%1 rows").arg(script.rows.size());

@@ -141,6 +141,11 @@ ImportedScript ReadSheetScript(const office::Workbook& book, int sheet, const Ro
     return script;
 }
 
+office::DocumentScope ScriptDocumentScope()
+{
+    return {1, kMaxScriptRows + 1, 2};
+}
+
 ImportedScript ReadDocumentScript(const office::Document& document, const NamingScheme& naming)
 {
     const QString file = QFileInfo(document.path()).fileName();
@@ -150,9 +155,9 @@ ImportedScript ReadDocumentScript(const office::Document& document, const Naming
         refuse(QStringLiteral("%1 holds no table; the script must be the first table of the document.").arg(file));
 
     const int rowCount = document.rowCount(1);
-    if (rowCount > kMaxScriptRows)
-        refuse(QStringLiteral("The table in %1 has %2 rows; Cadenzo imports at most %3 rows.")
-                   .arg(file, QString::number(rowCount), QString::number(kMaxScriptRows)));
+    if (document.rowsCut(1) || rowCount > kMaxScriptRows)
+        refuse(QStringLiteral("The table in %1 has more than %2 rows; Cadenzo imports at most %2 rows.")
+                   .arg(file, QString::number(kMaxScriptRows)));
     const bool twoColumns = document.columnCount(1) == 2;
     if (!twoColumns && rowCount > 0 && !naming.numbers)
         refuseNaming();

@@ -14,6 +14,7 @@
 
 namespace office {
 class Document;
+struct DocumentScope;
 class Workbook;
 } // namespace office
 
@@ -91,6 +92,10 @@ struct ImportedScript {
 // LibreOffice whose empty cells may be formulas it could not read.
 ImportedScript ReadSheetScript(const office::Workbook& book, int sheet, const RowPreferences& rows,
                                bool namesFromSheet, const NamingScheme& naming);
+
+// What the import reads of a document: the first table, up to one row more than it can hold, and
+// the two cells of each row that it may use (the others are only counted).
+office::DocumentScope ScriptDocumentScope();
 
 // Reads the script of the document's first table: with exactly two columns the names are in
 // column 1 and the text in column 2; otherwise the text is in column 1 and the names are

@@ -279,7 +279,7 @@ void frmMain::Import_Word()
             // A .doc is converted by LibreOffice first, which takes a while.
             script = WhileWindowPaints([=] {
                 return refusingUnreadable([&] {
-                    const office::Document document(path);
+                    const office::Document document(path, office::Converter::installed(), ScriptDocumentScope());
                     ImportedScript read = ReadDocumentScript(document, naming);
                     CheckFileNames(read);
                     return read;

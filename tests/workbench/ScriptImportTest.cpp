@@ -345,7 +345,14 @@ TEST(ScriptImport, TablesThatCannotGiveAScriptAreRefused)
     rows.push_back({"Prompt"});
     const office::Document over(document(dir, "501.docx", rows), office::Converter());
     EXPECT_TRUE(refusal([&] { ReadDocumentScript(over, kAcme); })
-                    .startsWith("The table in 501.docx has 501 rows; Cadenzo imports at most 500 rows."));
+                    .startsWith("The table in 501.docx has more than 500 rows; Cadenzo imports at most 500 rows."));
+    // Read as the import reads it: the rows beyond the 501st are not kept, nor the cells beyond the second.
+    rows.push_back({"Prompt", "two", "three"});
+    const office::Document scoped(document(dir, "502.docx", rows), office::Converter(), ScriptDocumentScope());
+    EXPECT_EQ(scoped.rowCount(1), 501);
+    EXPECT_TRUE(scoped.rowsCut(1));
+    EXPECT_TRUE(refusal([&] { ReadDocumentScript(scoped, kAcme); })
+                    .startsWith("The table in 502.docx has more than 500 rows; Cadenzo imports at most 500 rows."));
 }
 
 TEST(ScriptImport, FileNamesMustBePlainAndDistinct)

@@ -38,7 +38,7 @@ QStringList Workbook::sheetNames() const
 QString Workbook::sheetName(int sheet) const
 {
     checkSheet(sheet);
-    return source_->sheetNames()[sheet - 1];
+    return source_->sheetNames().at(sheet - 1);   // at(): no copy of a shared list
 }
 
 int Workbook::sheetNumber(const QString& name) const

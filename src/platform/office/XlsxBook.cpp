@@ -11,6 +11,7 @@
 #include "platform/office/ZipPackage.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <charconv>
@@ -153,6 +154,7 @@ private:
 
     std::unique_ptr<ZipPackage> package_;
     std::vector<Sheet> sheets_;
+    QStringList names_;   // the sheets' names in tab order, shared with every caller
     QString sharedTextPart_;
     std::vector<DateKind> styleDates_;   // by cell style index
     bool epoch1904_ = false;
@@ -170,18 +172,23 @@ XlsxBook::XlsxBook(std::unique_ptr<ZipPackage> package) : package_(std::move(pac
     epoch1904_ = epoch == u"1" || epoch.compare(u"true", Qt::CaseInsensitive) == 0;
 
     const auto relationships = package_->relationships(bookPart);
+    // By id, so that a workbook of many sheets is read in linear time. Of equal ids the first
+    // counts: inserted last, it replaces the others.
+    QHash<QString, const ZipPackage::Relationship*> byId;
+    byId.reserve(qsizetype(relationships.size()));
+    for (auto r = relationships.rbegin(); r != relationships.rend(); ++r)
+        byId.insert(r->id, &*r);
     for (pugi::xml_node node : child(book.root(), "sheets").children()) {
         if (!isNamed(node, "sheet"))
             continue;
         Sheet sheet;
         sheet.name = text(attribute(node, "name"));
-        const QString id = text(attribute(node, "id"));
-        const auto rel = std::find_if(relationships.begin(), relationships.end(),
-                                      [&](const ZipPackage::Relationship& r) { return r.id == id; });
-        if (rel == relationships.end())
+        const ZipPackage::Relationship* rel = byId.value(text(attribute(node, "id")));
+        if (!rel)
             throw ReadError(QStringLiteral("its sheet \"%1\" has no content").arg(sheet.name));
         if (rel->type == u"worksheet" || rel->type == u"xlMacrosheet" || rel->type == u"xlIntlMacrosheet")
             sheet.part = rel->target;
+        names_ << sheet.name;
         sheets_.push_back(std::move(sheet));
     }
     if (sheets_.empty())
@@ -210,10 +217,7 @@ void XlsxBook::readStyles(const QString& part)
 
 QStringList XlsxBook::sheetNames() const
 {
-    QStringList names;
-    for (const Sheet& sheet : sheets_)
-        names << sheet.name;
-    return names;
+    return names_;
 }
 
 CellValue XlsxBook::cell(int index, int row, int column)
