@@ -89,7 +89,7 @@ struct ImportedScript {
 // in column B and the file names in column A (namesFromSheet, option 0 of opAutoNaming) or
 // generated; otherwise the text is in column A and the names are generated. Refuses a chart
 // sheet, a cell with an error value, a range that ScriptRowRange refuses, and a .xls read without
-// LibreOffice whose empty cells may be formulas it could not read.
+// LibreOffice in which a cell that the import reads holds a formula (its result is not read).
 ImportedScript ReadSheetScript(const office::Workbook& book, int sheet, const RowPreferences& rows,
                                bool namesFromSheet, const NamingScheme& naming);
 
@@ -103,8 +103,9 @@ office::DocumentScope ScriptDocumentScope();
 // 500 rows and a row that lacks a cell it needs.
 ImportedScript ReadDocumentScript(const office::Document& document, const NamingScheme& naming);
 
-// Refuses the first row whose file name is not one plain name (empty, "." or "..", a "/" or "\",
-// a control character) and the first name given to two rows.
+// Refuses, by the export's rules, the first row whose file name is not one plain name (empty, "."
+// or "..", a "/" or "\", a control character) or is longer with ".wav" than a file name may be,
+// and the first two rows whose names would write the same file (names that differ only by case).
 void CheckFileNames(const ImportedScript& script);
 
 } // namespace workbench

@@ -390,6 +390,85 @@ TEST_F(ImportTest, ADocWithoutLibreOfficeSaysHowToProceed)
     EXPECT_FALSE(loadStarted());
 }
 
+TEST_F(ImportTest, ScriptFilesThatCannotBeReadAsTheyAreSayWhatIsWrong)
+{
+    const bool libreOffice = office::Converter::installed().available();
+    const QString password = QStringLiteral("Cannot read the file \"%1\": it is protected by a password and must be saved without one.") + kFix;
+    struct Case {
+        const char* fixture;
+        bool word;
+        bool withLibreOffice;
+        QString message;   // %1: the file's path
+    };
+    const std::vector<Case> cases{
+        {"formulas.xls", false, false,
+         "Cell A5 of the sheet \"Script\" in formulas.xls holds a formula, and without LibreOffice a .xls workbook is read "
+         "without the results of its formulas.\rPlease install LibreOffice (the package libreoffice-calc-nogui) or save the "
+         "workbook as .xlsx, then reload working files."},
+        {"damaged.xls", false, false, "Cannot read the file \"%1\": it is damaged or not a complete .xls or .doc file." + kFix},
+        {"damaged.xls", false, true, "Cannot read the file \"%1\": it is damaged or not a complete .xls or .doc file." + kFix},
+        {"case_names.xlsx", false, false,
+         "Rows 2 and 3 of the sheet \"Script\" in case_names.xlsx would both be exported to the same file (Dup.wav and "
+         "dup.wav): their names differ only by case. Each row needs a name of its own." + kFix},
+        {"password.xls", false, false, password},
+        {"password.xls", false, true, password},
+        {"password.xlsx", false, false, password},
+        {"password.xlsx", false, true, password},
+        {"password.doc", true, false, password},
+        {"password.doc", true, true, password},
+        {"password.docx", true, true, password},
+    };
+    frmMain& main = load();
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir nowhere;
+    for (const Case& c : cases) {
+        if (c.withLibreOffice && !libreOffice)
+            continue;
+        for (const QString& name : QDir(project.path()).entryList({"*.xls*", "*.doc*"}, QDir::Files))
+            QFile::remove(project.filePath(name));
+        copy(c.fixture);
+        main.SelectOption(main.OpScriptFormat[c.word ? 0 : 1]);
+        if (!c.withLibreOffice)
+            qputenv("PATH", QFile::encodeName(nowhere.path()));
+        loadWorkingFiles(main, 1);
+        qputenv("PATH", path);
+        EXPECT_EQ(lastMessage(), c.message.contains("%1") ? c.message.arg(project.filePath(c.fixture)) : c.message)
+            << c.fixture << (c.withLibreOffice ? " with" : " without") << " LibreOffice";
+        EXPECT_FALSE(loadStarted()) << c.fixture;
+        EXPECT_EQ(exitCodes.size(), 0u) << c.fixture;
+    }
+
+    // With LibreOffice the formulas are read: all sixteen rows come in.
+    if (libreOffice) {
+        for (const QString& name : QDir(project.path()).entryList({"*.xls*", "*.doc*"}, QDir::Files))
+            QFile::remove(project.filePath(name));
+        copy("formulas.xls");
+        main.SelectOption(main.OpScriptFormat[1]);
+        loadWorkingFiles(main);
+        ASSERT_EQ(table().size(), 16);
+        EXPECT_EQ(table()[3], "Row_5|Prompt 5|2");
+        EXPECT_TRUE(loadStarted());
+    }
+}
+
+TEST_F(ImportTest, NamesTooLongForAFileAreRefusedAtTheImport)
+{
+    frmMain& main = load();
+    const QByteArray longName(252, 'n');   // 256 bytes with ".wav"
+    office::test::writeZip(project.filePath("script.xlsx"),
+                           office::test::workbookParts(office::test::sheetXml(
+                               "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + QByteArray(251, 'm')
+                               + "</t></is></c><c r=\"B1\" t=\"inlineStr\"><is><t>Fits</t></is></c></row>"
+                                 "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>" + longName
+                               + "</t></is></c><c r=\"B2\" t=\"inlineStr\"><is><t>Too long</t></is></c></row>")));
+    main.chIgnoreFirstRow->setChecked(false);
+    main.SelectOption(main.opAutoNaming[0]);
+    loadWorkingFiles(main, 1);
+    EXPECT_EQ(lastMessage(), "The file name of row 2 of the sheet \"Sheet1\" in script.xlsx cannot be used: with \".wav\" it "
+                             "is 256 bytes long, more than the 255 bytes a file name may have." + kFix);
+    EXPECT_FALSE(loadStarted());
+}
+
 TEST(BackgroundWork, TheWindowKeepsPaintingWhileTheWorkRuns)
 {
     std::atomic<bool> timerRan = false;

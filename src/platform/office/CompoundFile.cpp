@@ -2,6 +2,8 @@
 
 #include "platform/office/ReadError.h"
 
+#include <QFile>
+
 #include <vector>
 
 namespace office {
@@ -9,6 +11,7 @@ namespace office {
 namespace {
 
 constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+constexpr qint64 kMaxCompoundFileBytes = 200LL << 20;
 constexpr quint32 kFreeSector = 0xFFFFFFFF;
 
 [[noreturn]] void damaged()
@@ -142,6 +145,40 @@ quint16 littleU16(const QByteArray& bytes, qint64 at)
 
 QByteArray compoundStream(const QByteArray& file, const QStringList& names)
 {
+    std::optional<QByteArray> stream = findCompoundStream(file, names);
+    if (!stream)
+        damaged();
+    return std::move(*stream);
+}
+
+QByteArray readCompoundFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ReadError(QStringLiteral("it cannot be opened (%1)").arg(file.errorString()));
+    if (file.size() > kMaxCompoundFileBytes)
+        throw ReadError(QStringLiteral("it is larger than the %1 MB that can be read").arg(kMaxCompoundFileBytes >> 20));
+    return file.readAll();
+}
+
+bool isEncryptedPackage(const QByteArray& file)
+{
+    return findCompoundStream(file, {QStringLiteral("EncryptedPackage"), QStringLiteral("EncryptionInfo")}).has_value();
+}
+
+bool isEncryptedWordStream(const QByteArray& wordDocument)
+{
+    // The file information block: its flags at offset 10, fEncrypted being bit 8.
+    return wordDocument.size() >= 12 && (littleU16(wordDocument, 10) & 0x0100) != 0;
+}
+
+QString passwordProtected()
+{
+    return QStringLiteral("it is protected by a password and must be saved without one");
+}
+
+std::optional<QByteArray> findCompoundStream(const QByteArray& file, const QStringList& names)
+{
     const Compound compound(file);
     const QByteArray directory = compound.chain(readU32(file, 0x30), -1);
     QByteArray miniStream;
@@ -165,7 +202,7 @@ QByteArray compoundStream(const QByteArray& file, const QStringList& names)
         const QByteArray miniTable = compound.chain(readU32(file, 0x3C), -1);
         return compound.miniChain(start, size, miniStream, miniTable);
     }
-    damaged();
+    return std::nullopt;
 }
 
 } // namespace office

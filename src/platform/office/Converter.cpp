@@ -60,8 +60,24 @@ Converter Converter::installed()
     return converter;
 }
 
-QByteArray convertWithLibreOffice(const QString& path, const QString& format, const Converter& converter)
+Conversion xlsToXlsx()
 {
+    return {QStringLiteral("xlsx"), QStringLiteral("MS Excel 97"), QStringLiteral(".xls")};
+}
+
+Conversion docToDocx()
+{
+    return {QStringLiteral("docx"), QStringLiteral("MS Word 97"), QStringLiteral(".doc")};
+}
+
+Conversion rtfToDocx()
+{
+    return {QStringLiteral("docx"), QStringLiteral("Rich Text Format"), QStringLiteral("RTF")};
+}
+
+QByteArray convertWithLibreOffice(const QString& path, const Conversion& conversion, const Converter& converter)
+{
+    const QString& format = conversion.format;
     const QFileInfo source(path);
     if (!source.isFile())
         throw ReadError(QStringLiteral("it does not exist"));
@@ -87,7 +103,7 @@ QByteArray convertWithLibreOffice(const QString& path, const QString& format, co
     process.setArguments({QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(folder.filePath(QStringLiteral("profile"))).toString(),
                           QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--nologo"),
                           QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"), QStringLiteral("--nodefault"),
-                          QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), folder.filePath(QStringLiteral("out")),
+                          QStringLiteral("--infilter=") + conversion.inputFilter, QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), folder.filePath(QStringLiteral("out")),
                           input});
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), folder.filePath(QStringLiteral("tmp")));
@@ -111,8 +127,11 @@ QByteArray convertWithLibreOffice(const QString& path, const QString& format, co
     }
 
     QFile result(folder.filePath(QStringLiteral("out/source.") + format));
-    if (process.exitStatus() != QProcess::NormalExit || !result.open(QIODevice::ReadOnly))
+    if (process.exitStatus() != QProcess::NormalExit)
         throw ReadError(QStringLiteral("LibreOffice could not convert it to .%1").arg(format));
+    // LibreOffice ends normally without a result when its filter cannot read the file.
+    if (!result.open(QIODevice::ReadOnly))
+        throw ReadError(QStringLiteral("it is damaged or not a complete %1 file (LibreOffice cannot read it)").arg(conversion.sourceKind));
     if (result.size() > kMaxConvertedBytes)
         throw ReadError(QStringLiteral("its conversion by LibreOffice is too large"));
     return result.readAll();

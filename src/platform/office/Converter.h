@@ -16,9 +16,21 @@ struct Converter {
     static Converter installed();
 };
 
-// Converts the file at path to format ("xlsx", "docx") in a private temporary folder and returns
-// the converted file's bytes; the folder and every process the conversion started are gone when
-// it returns or throws. Throws ReadError.
-QByteArray convertWithLibreOffice(const QString& path, const QString& format, const Converter& converter);
+// What a conversion makes of what: the target format ("xlsx", "docx"), the LibreOffice filter that
+// reads the source (named, so that a file it cannot read is not taken up by another filter, such
+// as the plain-text one), and the source's kind for the message when it cannot (".xls").
+struct Conversion {
+    QString format;
+    QString inputFilter;
+    QString sourceKind;
+};
+Conversion xlsToXlsx();   // "MS Excel 97"
+Conversion docToDocx();   // "MS Word 97"
+Conversion rtfToDocx();   // "Rich Text Format"
+
+// Converts the file at path in a private temporary folder and returns the converted file's bytes;
+// the folder and every process the conversion started are gone when it returns or throws. A file
+// that the input filter cannot read is "damaged or not a complete <kind> file". Throws ReadError.
+QByteArray convertWithLibreOffice(const QString& path, const Conversion& conversion, const Converter& converter);
 
 } // namespace office

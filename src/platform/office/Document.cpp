@@ -1,5 +1,6 @@
 #include "platform/office/Document.h"
 
+#include "platform/office/CompoundFile.h"
 #include "platform/office/ReadError.h"
 #include "platform/office/ZipPackage.h"
 
@@ -234,10 +235,33 @@ Document::Document(const QString& path, const Converter& converter, const Docume
             return readTables(ZipPackage(path), scope);
         if (kind == FileKind::Other)
             throw ReadError(QStringLiteral("it is not a word-processing document (.docx or .doc)"));
-        if (!converter.available())
+        // A compound file is checked here first: an encrypted package, a damaged container or one
+        // without a document is refused before LibreOffice reads it.
+        bool encrypted = false;
+        if (kind == FileKind::Compound) {
+            const QByteArray file = readCompoundFile(path);
+            if (isEncryptedPackage(file))
+                throw ReadError(passwordProtected());
+            const std::optional<QByteArray> stream = findCompoundStream(file, {QStringLiteral("WordDocument")});
+            if (!stream)
+                throw ReadError(QStringLiteral("it is not a word-processing document (.docx or .doc)"));
+            encrypted = isEncryptedWordStream(*stream);
+        }
+        if (!converter.available()) {
+            if (encrypted)
+                throw ReadError(passwordProtected());
             throw ReadError(QStringLiteral("a .doc document can be read only with LibreOffice (install the package "
                                            "libreoffice-writer-nogui), or once it is saved as .docx"));
-        return readTables(ZipPackage(convertWithLibreOffice(path, QStringLiteral("docx"), converter)), scope);
+        }
+        try {
+            return readTables(ZipPackage(convertWithLibreOffice(path, kind == FileKind::Rtf ? rtfToDocx() : docToDocx(), converter)),
+                              scope);
+        } catch (const ReadError&) {
+            // LibreOffice cannot open a document encrypted with a password of its owner's.
+            if (encrypted)
+                throw ReadError(passwordProtected());
+            throw;
+        }
     });
 }
 
