@@ -7,6 +7,8 @@
 #include "support/AudioFixtures.h"
 #include "support/OfficeTestFiles.h"
 #include "workbench/BackgroundWork.h"
+#include "platform/ui/WindowGeometry.h"
+#include "shell/frmFrame.h"
 #include "workbench/frmSelectImportSheet.h"
 
 #include <QAction>
@@ -18,6 +20,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -91,19 +96,20 @@ protected:
     QTemporaryDir project;
 };
 
-// Runs act on the sheet picker once it is shown modally.
-void whenPickerShows(std::function<void(frmSelectImportSheet&)> act)
+// The sheet picker that is open, if any.
+frmSelectImportSheet* openPicker()
 {
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        if (auto* picker = qobject_cast<frmSelectImportSheet*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(*picker);
-        }
-    });
-    poll->start();
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* picker = qobject_cast<frmSelectImportSheet*>(widget); picker && picker->isVisible())
+            return picker;
+    return nullptr;
+}
+
+// Lets the deferred deletions of closed windows happen.
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
 }
 
 const QStringList kIntroTable{"Intro_01|Welcome to the course|4", "1001|Hello world|2", "Outro|Hello  world|3"};
@@ -232,24 +238,25 @@ TEST_F(ImportTest, ThePickerListsTheSheetsAndReadsTheChosenOne)
     copy("script.xlsx");
     main.chPromptSheet->setChecked(true);
     main.chIgnoreFirstRow->setChecked(false); // Main has no header
-    QStringList listed;
-    QString selected;
-    bool shownWithPanel = false;
-    whenPickerShows([&](frmSelectImportSheet& picker) {
-        for (int i = 0; i < picker.cbxSheetNames->count(); ++i)
-            listed << picker.cbxSheetNames->itemText(i);
-        selected = picker.cbxSheetNames->currentText();
-        shownWithPanel = main.frLoadFiles->isVisible();
-        EXPECT_EQ(picker.windowTitle(), "Select Worksheet to Import");
-        main.mnuLoadFiles_Click(); // a second command while the import runs opens no dialog
-        picker.cbxSheetNames->setCurrentIndex(1);
-        picker.cbSelectSheet->click();
-    });
     loadWorkingFiles(main);
 
+    // The command returns with the picker open and the main window usable.
+    frmSelectImportSheet* picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->windowTitle(), "Select Worksheet to Import");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QStringList listed;
+    for (int i = 0; i < picker->cbxSheetNames->count(); ++i)
+        listed << picker->cbxSheetNames->itemText(i);
     EXPECT_EQ(listed, (QStringList{"Intro", "Main"}));
-    EXPECT_EQ(selected, "Intro");
-    EXPECT_TRUE(shownWithPanel);
+    EXPECT_EQ(picker->cbxSheetNames->currentText(), "Intro");
+    EXPECT_TRUE(main.frLoadFiles->isVisible());
+    EXPECT_FALSE(loadStarted());
+
+    picker->cbxSheetNames->setCurrentIndex(1);
+    picker->cbSelectSheet->click();
+    settle();
+    EXPECT_EQ(openPicker(), nullptr);
     EXPECT_EQ(SelectedSheetName, "Main");
     EXPECT_EQ(table(), (QStringList{"ACME_1000|First prompt|2", "ACME_1005|Second prompt|2", "ACME_1010|Third prompt|2"}));
     EXPECT_TRUE(loadStarted());
@@ -258,6 +265,7 @@ TEST_F(ImportTest, ThePickerListsTheSheetsAndReadsTheChosenOne)
     main.chPromptSheet->setChecked(false);
     main.chIgnoreFirstRow->setChecked(true);
     loadWorkingFiles(main);
+    EXPECT_EQ(openPicker(), nullptr);
     EXPECT_EQ(table(), kIntroTable);
 }
 
@@ -266,14 +274,115 @@ TEST_F(ImportTest, ClosingThePickerEndsTheImportCleanly)
     frmMain& main = load();
     copy("script.xlsx");
     main.chPromptSheet->setChecked(true);
-    whenPickerShows([](frmSelectImportSheet& picker) { picker.reject(); });
     loadWorkingFiles(main);
+    ASSERT_NE(openPicker(), nullptr);
+    ui::OuterWindow(openPicker())->close();
+    settle();
 
+    EXPECT_EQ(openPicker(), nullptr);
     EXPECT_EQ(state.ScriptRowCount, 0);
     EXPECT_EQ(SelectedSheetName, "");
     EXPECT_TRUE(main.frLoadFiles->isHidden());
     EXPECT_FALSE(loadStarted());
+}
+
+TEST_F(ImportTest, ASecondLoadWhileThePickerIsOpenEndsTheFirstImport)
+{
+    frmMain& main = load();
+    copy("script.xlsx");
+    main.chPromptSheet->setChecked(true);
+    loadWorkingFiles(main);
+    const QPointer<frmSelectImportSheet> first = openPicker();
+    ASSERT_NE(first, nullptr);
+
+    // Cancelling the second command's dialog still ends the waiting import.
+    boxes->answerOpenFile(std::nullopt);
+    main.mnuLoadFiles_Click();
+    settle();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(main.frLoadFiles->isHidden());
+
+    loadWorkingFiles(main);
+    frmSelectImportSheet* second = openPicker();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->cbxSheetNames->count(), 2); // a list of its own, not added to the first
+    loadWorkingFiles(main);
+    settle();
+    frmSelectImportSheet* third = openPicker();
+    ASSERT_NE(third, nullptr);
+    EXPECT_NE(third, second);
+    third->cbSelectSheet->click();
+    settle();
+    EXPECT_EQ(SelectedSheetName, "Intro");
+    EXPECT_EQ(table(), kIntroTable);
+    EXPECT_TRUE(loadStarted());
+}
+
+TEST_F(ImportTest, ThePickerIsAChildWindowOfTheFrame)
+{
+    auto* frame = new frmFrame;
+    frmMain& main = load();
+    frame->showChild(&main, Qt::FramelessWindowHint);
+    frame->resize(1000, 760);
+    frame->show();
+    copy("script.xlsx");
+    main.chPromptSheet->setChecked(true);
+    loadWorkingFiles(main);
+
+    frmSelectImportSheet* picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(ui::OuterWindow(picker));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->mdiArea(), frame->mdiArea());
+    EXPECT_EQ(frame->mdiArea()->activeSubWindow(), sub);
+    EXPECT_FALSE(sub->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(sub->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(sub->minimumSize(), sub->maximumSize());
+    EXPECT_EQ(picker->size(), QSize(261, 97));   // 3915 x 1455 twips
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(main.isEnabled());
+
+    // Closing the frame ends the waiting import with it.
+    frame->close();
+    settle();
+    EXPECT_EQ(openPicker(), nullptr);
+    EXPECT_FALSE(loadStarted());
+    window.reset();
+    delete frame;
+}
+
+TEST_F(ImportTest, ClosingTheFrameWhileAWorkbookIsReadEndsTheReadCleanly)
+{
+    // A LibreOffice that never finishes: the frame is closed and the window deleted meanwhile.
+    QTemporaryDir bin;
+    const QString pidFile = bin.filePath("soffice.pid");
+    QFile program(bin.filePath("soffice"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) + "'\nexec /bin/sleep 60\n");
+    program.close();
+    program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+
+    auto* frame = new frmFrame;
+    frmMain& main = load();
+    frame->showChild(&main, Qt::FramelessWindowHint);
+    frame->show();
+    copy("script.xls");
+    QTimer::singleShot(500, frame, [&] {
+        frame->close();
+        window.reset();
+    });
+    loadWorkingFiles(main);
+    qputenv("PATH", path);
+
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(lastMessage(), "");
+    EXPECT_EQ(exitCodes.size(), 0u);
+    QFile pid(pidFile);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(office::test::processIsGone(pid.readAll().trimmed().toLongLong()));
+    delete frame;
 }
 
 TEST_F(ImportTest, WordScriptFillsTheTable)

@@ -3,6 +3,7 @@
 #include "platform/office/ReadError.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
@@ -119,8 +121,16 @@ QByteArray convertWithLibreOffice(const QString& path, const Conversion& convers
     if (!process.waitForStarted(10000))
         throw ReadError(QStringLiteral("LibreOffice (%1) cannot be started for its conversion").arg(converter.program));
     const qint64 group = process.processId();
-    const bool finished = process.waitForFinished(converter.timeoutMs);
+    QElapsedTimer clock;
+    clock.start();
+    bool finished = false, stopped = false;
+    while (!finished && !stopped && clock.elapsed() < converter.timeoutMs) {
+        finished = process.waitForFinished(int(std::min<qint64>(100, converter.timeoutMs - clock.elapsed())));
+        stopped = converter.stop && *converter.stop;
+    }
     endProcessGroup(process, group);
+    if (stopped && !finished)
+        throw ReadError(QStringLiteral("its conversion was stopped"));
     if (!finished) {
         const int seconds = (converter.timeoutMs + 999) / 1000;
         throw ReadError(QStringLiteral("LibreOffice did not convert it within %1 second%2").arg(seconds).arg(seconds == 1 ? "" : "s"));

@@ -5,11 +5,16 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+#include <memory>
+
 namespace office {
 
 struct Converter {
     QString program;           // LibreOffice's soffice; empty when it is not installed
     int timeoutMs = 120000;
+    // Set by another thread to end a conversion at once (the window that waits for it closes).
+    std::shared_ptr<std::atomic<bool>> stop;
 
     bool available() const { return !program.isEmpty(); }
     // soffice as found on PATH (empty program when LibreOffice is not installed).
