@@ -374,9 +374,11 @@ void frmMain::showSheetPicker(const QStringList& sheets)
     });
     sheetPicker_ = picker;
     if (frmFrame* frame = Frame()) {
-        // A child window of the frame with a fixed dialog border, placed in the middle of it.
+        // A child window of the frame with a fixed dialog border, placed in the middle of it. It
+        // stays in front: a click on the main window, which fills the frame, would hide it.
         QMdiSubWindow* sub = frame->showChild(picker, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+                                                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                                                          | Qt::WindowStaysOnTopHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->adjustSize();
         sub->setFixedSize(sub->size());

@@ -337,6 +337,7 @@ TEST_F(ImportTest, ThePickerIsAChildWindowOfTheFrame)
     EXPECT_EQ(frame->mdiArea()->activeSubWindow(), sub);
     EXPECT_FALSE(sub->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(sub->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(sub->windowFlags().testFlag(Qt::WindowStaysOnTopHint));   // in front of the main window
     EXPECT_EQ(sub->minimumSize(), sub->maximumSize());
     EXPECT_EQ(picker->size(), QSize(261, 97));   // 3915 x 1455 twips
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
