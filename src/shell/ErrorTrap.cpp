@@ -2,9 +2,9 @@
 
 QString ErrorTrap::message(const QString& description) const
 {
-    return QStringLiteral("%1.%2: %3, Line %4")
-        .arg(QString::fromUtf8(objectName_), QString::fromUtf8(procedureName_), description)
-        .arg(line_);
+    // Joined, not formatted: a description may itself hold "%1".
+    return QString::fromUtf8(objectName_) + u'.' + QString::fromUtf8(procedureName_) + QStringLiteral(": ") + description
+        + QStringLiteral(", Line ") + QString::number(line_);
 }
 
 void ErrorTrap::report(const std::exception_ptr& failure) const

@@ -29,6 +29,22 @@ void Main()
         EndProgram(1);
     }
 
+    // Cadenzo.ini holds the database's key: without it the database cannot be opened, and the
+    // build's step that writes it anew makes a new key, so it comes with a new database too.
+    if (!files::FileExists(ConfigPath())) {
+        WriteErrorLog(QStringLiteral("Settings file Cadenzo.ini must be in ") + folder);
+        WriteErrorLog(QStringLiteral("Program execution terminated - No settings file!"));
+        ui::MessageBox(QStringLiteral("The settings file Cadenzo.ini cannot be found in %1.\r\n"
+                                      "It holds the password of the database Cadenzo.mdb beside it.\r\n"
+                                      "Put back the Cadenzo.ini that belongs to this Cadenzo.mdb, or make both anew: "
+                                      "delete Cadenzo.mdb and run the build again (cmake --build build), whose "
+                                      "make-settings-db step writes a new pair.\r\n"
+                                      "Please correct before restarting the application.")
+                           .arg(folder),
+                       ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Settings Cannot Be Found!"));
+        EndProgram(1);
+    }
+
     ConnectionText = MakeConnectionText(folder, ReadConfig().databasePassword);
 
     auto* frame = new frmFrame;

@@ -71,6 +71,13 @@ QString FatalText(const QString& message, bool logged)
 {
     const QString folder = files::ProgramFolder();
     const QString address = ReadConfig().supportAddress;
+    // The request to write to support only when there is an address to write to.
+    if (address.trimmed().isEmpty())
+        return QStringLiteral("Error: ") + message + LineEnd + LineEnd +
+               (logged ? QStringLiteral("The error has been written to the Error.log file (located in the ") + folder +
+                             QStringLiteral(" folder).")
+                       : QStringLiteral("This error could not be written to the Error.log file in the ") + folder +
+                             QStringLiteral(" folder."));
     if (logged)
         return QStringLiteral("Error: ") + message + LineEnd + LineEnd +
                QStringLiteral("If this error persists after restarting the program and/or the PC,") + LineEnd +

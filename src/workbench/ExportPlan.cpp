@@ -38,6 +38,23 @@ QString SegmentFilePath(const QString& projectFolder, const QString& fileName)
     return projectFolder + QLatin1Char('/') + fileName + QStringLiteral(".wav");
 }
 
+QString SegmentFileNameProblem(const QString& fileName)
+{
+    if (const QString problem = files::FileNameProblem(fileName); !problem.isEmpty())
+        return problem;
+    const qsizetype bytes = (fileName + QStringLiteral(".wav")).toUtf8().size();
+    if (bytes > kMaxFileNameBytes)
+        return QStringLiteral("with \".wav\" it is %1 bytes long, more than the %2 bytes a file name may have")
+            .arg(bytes)
+            .arg(kMaxFileNameBytes);
+    return {};
+}
+
+QString SegmentFileKey(const QString& fileName)
+{
+    return (fileName + QStringLiteral(".wav")).toCaseFolded();
+}
+
 ExportPlan PlanExport(const QString& projectFolder, const QString& recordingFileName,
                       const QString& scriptFileName, const std::vector<SegmentRowCells>& rows)
 {
@@ -49,7 +66,7 @@ ExportPlan PlanExport(const QString& projectFolder, const QString& recordingFile
     for (int i = 0; i < int(rows.size()); ++i) {
         const int row = i + 1;
         const SegmentRowCells& cells = rows[i];
-        if (const QString problem = files::FileNameProblem(cells.fileName); !problem.isEmpty())
+        if (const QString problem = SegmentFileNameProblem(cells.fileName); !problem.isEmpty())
             return Refused(QStringLiteral("Row %1 cannot be exported: its file name \"%2\" cannot be used (%3).")
                                .arg(row)
                                .arg(cells.fileName, problem)
@@ -77,7 +94,7 @@ ExportPlan PlanExport(const QString& projectFolder, const QString& recordingFile
         item.from = *from;
         item.to = *to;
 
-        const QString folded = item.fileName.toCaseFolded();
+        const QString folded = SegmentFileKey(cells.fileName);
         if (!recordingFileName.isEmpty() && folded == recordingFileName.toCaseFolded())
             return Refused(RowLabel(row, item.fileName) + QStringLiteral(" cannot be exported: its file would replace the recording.")
                            + kNothingExported);

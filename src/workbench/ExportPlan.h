@@ -35,6 +35,17 @@ struct ExportPlan {
 // The file of a row: the project folder, "/", the row's name and ".wav".
 QString SegmentFilePath(const QString& projectFolder, const QString& fileName);
 
+// The longest file name the file systems of a project folder take, in bytes of UTF-8.
+constexpr int kMaxFileNameBytes = 255;
+
+// What is wrong with a row's name as the name of its exported file, as a phrase for a message:
+// not one plain name, or longer with ".wav" than a file name may be. Empty when it can be used.
+QString SegmentFileNameProblem(const QString& fileName);
+
+// The file that a row's name is exported to, as the export compares them: the name with ".wav",
+// without regard to case. Two rows with the same key would write the same file.
+QString SegmentFileKey(const QString& fileName);
+
 // Plans the export of the rows. Refused: an empty table; a row whose name is not a single usable
 // file name, whose start or end is not a whole number, or whose end lies before its start; a row
 // whose file would replace the recording or the script; two rows that would write the same file.

@@ -4,6 +4,7 @@
 #include "platform/files/FileNames.h"
 #include "platform/office/Document.h"
 #include "platform/office/Workbook.h"
+#include "workbench/ExportPlan.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -90,30 +91,32 @@ ImportedScript ReadSheetScript(const office::Workbook& book, int sheet, const Ro
     if (!book.hasCells(sheet))
         refuse(QStringLiteral("The sheet \"%1\" in %2 is a chart and holds no script rows.").arg(sheetName, file));
 
-    const RowRange range =
-        ScriptRowRange(rows, [&](int row) { return book.cellText(sheet, row, 1).isEmpty(); }, script.where);
-    const bool twoColumns = !book.cellText(sheet, 1, 2).isEmpty();
+    // A .xls read without LibreOffice gives its formula cells empty: any formula among the cells
+    // the import reads refuses the script, which would otherwise come out shorter or different.
+    const auto readCell = [&](int row, int column) {
+        office::CellValue value = book.cell(sheet, row, column);
+        if (value.formula && value.kind == office::CellKind::Empty && book.formulasUnread())
+            throw ScriptRefusal(
+                QStringLiteral("Cell %1%2 %3 holds a formula, and without LibreOffice a .xls workbook is read without "
+                               "the results of its formulas.\rPlease install LibreOffice (the package "
+                               "libreoffice-calc-nogui) or save the workbook as .xlsx, then reload working files.")
+                    .arg(columnLetter(column), QString::number(row), script.where));
+        return value;
+    };
+
+    const RowRange range = ScriptRowRange(rows, [&](int row) { return readCell(row, 1).text.isEmpty(); }, script.where);
+    const bool twoColumns = !readCell(1, 2).text.isEmpty();
     const bool generated = !twoColumns || !namesFromSheet;
     if (generated && range.count() > 0 && !naming.numbers)
         refuseNaming();
 
     const auto valueText = [&](int row, int column) {
-        const office::CellValue value = book.cell(sheet, row, column);
+        const office::CellValue value = readCell(row, column);
         if (value.kind == office::CellKind::Error)
             refuse(QStringLiteral("Row %1 %2 holds the error value %3 in column %4.")
                        .arg(QString::number(row), script.where, value.text, columnLetter(column)));
         return value.text;
     };
-
-    // A .xls read without LibreOffice gives its formula cells empty: an empty cell that the
-    // script needs may be one of them.
-    bool mayHideFormulas = false;
-    if (book.formulasUnread()) {
-        if (!rows.specifiedRows && range.count() == 0 && !book.usedRange(sheet).isEmpty())
-            mayHideFormulas = true;
-        if (!rows.specifiedRows && twoColumns && !book.cellText(sheet, range.last + 1, 2).isEmpty())
-            mayHideFormulas = true;
-    }
 
     script.rows.reserve(size_t(range.count()));
     for (int i = 1; i <= range.count(); ++i) {
@@ -126,19 +129,14 @@ ImportedScript ReadSheetScript(const office::Workbook& book, int sheet, const Ro
             entry.FileName = valueText(entry.row, 1);
         entry.Content = valueText(entry.row, column);
         entry.Words = WordCount(entry.Content);
-        if (book.formulasUnread() && (entry.Content.isEmpty() || (!generated && entry.FileName.isEmpty())))
-            mayHideFormulas = true;
         script.rows.push_back(std::move(entry));
     }
-
-    if (mayHideFormulas)
-        throw ScriptRefusal(
-            QStringLiteral("Some cells that the script %1 needs are empty. Without LibreOffice a .xls workbook is read "
-                           "without the results of its formulas.\rIf those cells hold formulas, install LibreOffice "
-                           "(the package libreoffice-calc-nogui) or save the workbook as .xlsx; otherwise fill them. "
-                           "Then reload working files.")
-                .arg(script.where));
     return script;
+}
+
+office::DocumentScope ScriptDocumentScope()
+{
+    return {1, kMaxScriptRows + 1, 2};
 }
 
 ImportedScript ReadDocumentScript(const office::Document& document, const NamingScheme& naming)
@@ -150,9 +148,9 @@ ImportedScript ReadDocumentScript(const office::Document& document, const Naming
         refuse(QStringLiteral("%1 holds no table; the script must be the first table of the document.").arg(file));
 
     const int rowCount = document.rowCount(1);
-    if (rowCount > kMaxScriptRows)
-        refuse(QStringLiteral("The table in %1 has %2 rows; Cadenzo imports at most %3 rows.")
-                   .arg(file, QString::number(rowCount), QString::number(kMaxScriptRows)));
+    if (document.rowsCut(1) || rowCount > kMaxScriptRows)
+        refuse(QStringLiteral("The table in %1 has more than %2 rows; Cadenzo imports at most %2 rows.")
+                   .arg(file, QString::number(kMaxScriptRows)));
     const bool twoColumns = document.columnCount(1) == 2;
     if (!twoColumns && rowCount > 0 && !naming.numbers)
         refuseNaming();
@@ -183,16 +181,25 @@ ImportedScript ReadDocumentScript(const office::Document& document, const Naming
 
 void CheckFileNames(const ImportedScript& script)
 {
-    QHash<QString, int> rowOfName;
+    // The export's rules: each name must make a usable file name with ".wav", and no two rows may
+    // write the same file, whatever the case of their names.
+    QHash<QString, const ScriptRow*> rowOfFile;
     for (const ScriptRow& entry : script.rows) {
-        const QString problem = files::FileNameProblem(entry.FileName);
+        const QString problem = SegmentFileNameProblem(entry.FileName);
         if (!problem.isEmpty())
             refuse(QStringLiteral("The file name of row %1 %2 cannot be used: %3.").arg(QString::number(entry.row), script.where, problem));
-        const auto earlier = rowOfName.constFind(entry.FileName);
-        if (earlier != rowOfName.constEnd())
-            refuse(QStringLiteral("Rows %1 and %2 %3 have the same file name \"%4\"; each row needs a name of its own.")
-                       .arg(QString::number(*earlier), QString::number(entry.row), script.where, entry.FileName));
-        rowOfName.insert(entry.FileName, entry.row);
+        const QString key = SegmentFileKey(entry.FileName);
+        const auto earlier = rowOfFile.constFind(key);
+        if (earlier != rowOfFile.constEnd()) {
+            const ScriptRow& first = **earlier;
+            if (first.FileName == entry.FileName)
+                refuse(QStringLiteral("Rows %1 and %2 %3 have the same file name \"%4\"; each row needs a name of its own.")
+                           .arg(QString::number(first.row), QString::number(entry.row), script.where, entry.FileName));
+            refuse(QStringLiteral("Rows %1 and %2 %3 would both be exported to the same file (%4.wav and %5.wav): their "
+                                  "names differ only by case. Each row needs a name of its own.")
+                       .arg(QString::number(first.row), QString::number(entry.row), script.where, first.FileName, entry.FileName));
+        }
+        rowOfFile.insert(key, &entry);
     }
 }
 

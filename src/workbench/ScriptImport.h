@@ -14,6 +14,7 @@
 
 namespace office {
 class Document;
+struct DocumentScope;
 class Workbook;
 } // namespace office
 
@@ -88,9 +89,13 @@ struct ImportedScript {
 // in column B and the file names in column A (namesFromSheet, option 0 of opAutoNaming) or
 // generated; otherwise the text is in column A and the names are generated. Refuses a chart
 // sheet, a cell with an error value, a range that ScriptRowRange refuses, and a .xls read without
-// LibreOffice whose empty cells may be formulas it could not read.
+// LibreOffice in which a cell that the import reads holds a formula (its result is not read).
 ImportedScript ReadSheetScript(const office::Workbook& book, int sheet, const RowPreferences& rows,
                                bool namesFromSheet, const NamingScheme& naming);
+
+// What the import reads of a document: the first table, up to one row more than it can hold, and
+// the two cells of each row that it may use (the others are only counted).
+office::DocumentScope ScriptDocumentScope();
 
 // Reads the script of the document's first table: with exactly two columns the names are in
 // column 1 and the text in column 2; otherwise the text is in column 1 and the names are
@@ -98,8 +103,9 @@ ImportedScript ReadSheetScript(const office::Workbook& book, int sheet, const Ro
 // 500 rows and a row that lacks a cell it needs.
 ImportedScript ReadDocumentScript(const office::Document& document, const NamingScheme& naming);
 
-// Refuses the first row whose file name is not one plain name (empty, "." or "..", a "/" or "\",
-// a control character) and the first name given to two rows.
+// Refuses, by the export's rules, the first row whose file name is not one plain name (empty, "."
+// or "..", a "/" or "\", a control character) or is longer with ".wav" than a file name may be,
+// and the first two rows whose names would write the same file (names that differ only by case).
 void CheckFileNames(const ImportedScript& script);
 
 } // namespace workbench

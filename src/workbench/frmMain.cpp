@@ -124,6 +124,7 @@ void frmMain::Form_Load()
 // already closing.
 void frmMain::Form_Unload(int& /*cancel*/)
 {
+    stopScriptRead();
     frmFrame* frame = Frame();
     if (!frame)
         return;

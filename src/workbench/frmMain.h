@@ -24,10 +24,12 @@
 #include "workbench/MainWindowState.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QSizeF>
 #include <QWidget>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -51,6 +53,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class BatchWindowHost;
 class RenameWizardHost;
+class frmSelectImportSheet;
 
 namespace sound {
 class SoundEditor;
@@ -58,6 +61,7 @@ class SoundEditor;
 
 namespace office {
 class Workbook;
+struct Converter;
 }
 
 namespace workbench {
@@ -354,6 +358,20 @@ private:
     QString cmdlgFilter_;
     // The workbook of an Excel import, open from its opening until its rows are read.
     std::shared_ptr<office::Workbook> importWorkbook_;
+    // The sheet picker of an Excel import that waits for its sheet.
+    QPointer<frmSelectImportSheet> sheetPicker_;
+    void showSheetPicker(const QStringList& sheets);
+    // Ends an import that waits in the sheet picker, as the picker's close box does.
+    void closeSheetPicker();
+    // Set while an office file is read on its thread; the window's unload sets it, which ends a
+    // LibreOffice conversion at once, and the read's result is then dropped.
+    std::shared_ptr<std::atomic<bool>> readStop_;
+    // What the reads of the import use to read an older format.
+    office::Converter importConverter();
+public:
+    // Ends an office file's read that runs on its thread (the frame is closing).
+    void stopScriptRead();
+private:
     // An import is running; a command that arrives meanwhile (from a nested message loop) is ignored.
     bool importRunning_ = false;
 

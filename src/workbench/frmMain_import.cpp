@@ -11,19 +11,24 @@
 #include "platform/office/Workbook.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/WindowGeometry.h"
 #include "shell/ErrorTrap.h"
 #include "shell/Support.h"
 #include "workbench/BackgroundWork.h"
 #include "workbench/DesignControls.h"
 #include "workbench/ScriptImport.h"
 #include "workbench/frmSelectImportSheet.h"
+#include "shell/frmFrame.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -100,6 +105,8 @@ void frmMain::mnuLoadFiles_Click()
 {
     if (importRunning_)
         return;
+    // Two imports never run at once: one that waits for its sheet ends first.
+    closeSheetPicker();
     const QPointer<frmMain> alive(this);
     importRunning_ = true;
     const auto done = qScopeGuard([&] {
@@ -168,27 +175,28 @@ void frmMain::Import_Excel()
 
         releaseWorkbook();
         const QString path = incoming_.scriptPath();
+        const office::Converter converter = importConverter();
+        const std::shared_ptr<std::atomic<bool>> stop = converter.stop;
         const QPointer<frmMain> alive(this);
+        std::shared_ptr<office::Workbook> book;
         try {
-            importWorkbook_ = WhileWindowPaints(
-                [path] { return refusingUnreadable([&] { return std::make_shared<office::Workbook>(path); }); });
+            book = WhileWindowPaints([path, converter] {
+                return refusingUnreadable([&] { return std::make_shared<office::Workbook>(path, converter); });
+            });
         } catch (const ScriptRefusal& refusal) {
-            if (alive)
+            if (alive && !*stop)
                 refuseImport(refusal.message());
             return;
         }
-        if (!alive)
+        // The window may have been closed while the file was read: the workbook is kept only by a
+        // window that is still there.
+        if (!alive || *stop)
             return;
+        importWorkbook_ = std::move(book);
 
         if (chPromptSheet->isChecked()) {
-            frmSelectImportSheet picker(this);
-            picker.ListSheets(importWorkbook_->sheetNames());
-            // Closing the picker without OK ends the import: nothing is read or loaded.
-            if (picker.exec() != QDialog::Accepted) {
-                if (alive)
-                    abandonImport();
-                return;
-            }
+            showSheetPicker(importWorkbook_->sheetNames());
+            return;
         }
         Continue_Import_Excel();
     });
@@ -211,6 +219,7 @@ void frmMain::Continue_Import_Excel()
         state.NamingIncrement = naming.numbers->increment;
     }
 
+    const std::shared_ptr<std::atomic<bool>> stop = importConverter().stop;
     const QPointer<frmMain> alive(this);
     ImportedScript script;
     try {
@@ -227,11 +236,11 @@ void frmMain::Continue_Import_Excel()
             });
         });
     } catch (const ScriptRefusal& refusal) {
-        if (alive)
+        if (alive && !*stop)
             refuseImport(refusal.message());
         return;
     }
-    if (!alive)
+    if (!alive || *stop)
         return;
 
     const int first = script.rows.empty() ? 1 : script.rows.front().row;
@@ -262,24 +271,26 @@ void frmMain::Import_Word()
         }
 
         const QString path = incoming_.scriptPath();
+        const office::Converter converter = importConverter();
+        const std::shared_ptr<std::atomic<bool>> stop = converter.stop;
         const QPointer<frmMain> alive(this);
         ImportedScript script;
         try {
             // A .doc is converted by LibreOffice first, which takes a while.
             script = WhileWindowPaints([=] {
                 return refusingUnreadable([&] {
-                    const office::Document document(path);
+                    const office::Document document(path, converter, ScriptDocumentScope());
                     ImportedScript read = ReadDocumentScript(document, naming);
                     CheckFileNames(read);
                     return read;
                 });
             });
         } catch (const ScriptRefusal& refusal) {
-            if (alive)
+            if (alive && !*stop)
                 refuseImport(refusal.message());
             return;
         }
-        if (!alive)
+        if (!alive || *stop)
             return;
 
         const int rowCount = int(script.rows.size());
@@ -336,4 +347,57 @@ void frmMain::abandonImport()
 void frmMain::releaseWorkbook()
 {
     importWorkbook_.reset();
+}
+
+office::Converter frmMain::importConverter()
+{
+    if (!readStop_ || *readStop_)
+        readStop_ = std::make_shared<std::atomic<bool>>(false);
+    office::Converter converter = office::Converter::installed();
+    converter.stop = readStop_;
+    return converter;
+}
+
+void frmMain::stopScriptRead()
+{
+    if (readStop_)
+        *readStop_ = true;
+}
+
+void frmMain::showSheetPicker(const QStringList& sheets)
+{
+    auto* picker = new frmSelectImportSheet;
+    picker->ListSheets(sheets);
+    const QPointer<frmMain> alive(this);
+    picker->continueImport = [alive] {
+        if (alive)
+            alive->Continue_Import_Excel();
+    };
+    // Closed without OK: the import ends, nothing is read or loaded.
+    connect(picker, &frmSelectImportSheet::closedWithoutChoice, this, [this] { abandonImport(); });
+    sheetPicker_ = picker;
+    if (frmFrame* frame = Frame()) {
+        // A child window of the frame with a fixed dialog border, placed in the middle of it. It
+        // stays in front: a click on the main window, which fills the frame, would hide it.
+        QMdiSubWindow* sub = frame->showChild(picker, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                                                          | Qt::WindowStaysOnTopHint);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->adjustSize();
+        sub->setFixedSize(sub->size());
+        const QRect area = frame->mdiArea()->viewport()->rect();
+        sub->move(std::max(0, (area.width() - sub->width()) / 2), std::max(0, (area.height() - sub->height()) / 2));
+        frame->mdiArea()->setActiveSubWindow(sub);
+    } else {
+        picker->setAttribute(Qt::WA_DeleteOnClose);
+        picker->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        picker->show();
+    }
+    picker->cbxSheetNames->setFocus();
+}
+
+void frmMain::closeSheetPicker()
+{
+    if (sheetPicker_)
+        ui::OuterWindow(sheetPicker_)->close();
 }

@@ -1,20 +1,20 @@
 #include "workbench/frmSelectImportSheet.h"
 
 #include "platform/ui/Twips.h"
+#include "platform/ui/WindowGeometry.h"
+#include "shell/ErrorTrap.h"
 #include "shell/Support.h"
 #include "workbench/DesignControls.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QPushButton>
 
-frmSelectImportSheet::frmSelectImportSheet(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint)
+frmSelectImportSheet::frmSelectImportSheet(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmSelectImportSheet"));
     setWindowTitle(QStringLiteral("Select Worksheet to Import"));
     setFont(workbench::DesignFont());
-    setModal(true);
     setFixedSize(ui::TwipsRect(0, 0, 3915, 1455).size());
 
     cbxSheetNames = new QComboBox(this);
@@ -38,6 +38,23 @@ void frmSelectImportSheet::ListSheets(const QStringList& names)
 
 void frmSelectImportSheet::cbSelectSheet_Click()
 {
-    SelectedSheetName = cbxSheetNames->currentText();
-    accept();
+    ErrorTrap trap("frmSelectImportSheet", "cbSelectSheet_Click");
+    trap.run([&] {
+        SelectedSheetName = cbxSheetNames->currentText();
+        chosen_ = true;
+        // Taken before the unload: the picker goes away with it.
+        const std::function<void()> next = continueImport;
+        ui::OuterWindow(this)->close();   // the frame's child window that holds the picker, or the picker itself
+        if (next)
+            next();
+    });
+}
+
+void frmSelectImportSheet::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (!chosen_) {
+        chosen_ = true;   // once
+        emit closedWithoutChoice();
+    }
 }

@@ -89,6 +89,28 @@ TEST_F(StartupTest, WithoutTheDatabaseFourLinesTheBoxAndNoWindow)
         EXPECT_FALSE(widget->isVisible()) << widget->metaObject()->className();
 }
 
+TEST_F(StartupTest, WithoutCadenzoIniTheBoxSaysSoAndHowToMakeItAgain)
+{
+    createDatabase();
+    ASSERT_TRUE(QFile::remove(path("Cadenzo.ini")));
+    boxes->answerMessage(ui::Answer::Ok);
+    EXPECT_THROW(Main(), ProgramEnded);
+
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[2].mid(6), "Settings file Cadenzo.ini must be in " + folder.path());
+    EXPECT_EQ(lines[3].mid(6), "Program execution terminated - No settings file!");
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    const auto& box = boxes->boxes()[0];
+    EXPECT_EQ(box.title, "Settings Cannot Be Found!");
+    EXPECT_EQ(box.icon, ui::Icon::Critical);
+    EXPECT_TRUE(box.text.startsWith("The settings file Cadenzo.ini cannot be found in " + folder.path() + ".\r\n"))
+        << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains("make-settings-db")) << box.text.toStdString();
+    EXPECT_FALSE(box.text.contains("password,")) << box.text.toStdString();
+    EXPECT_EQ(Frame(), nullptr);
+}
+
 TEST_F(StartupTest, AStartAddsTwoLogLinesAndShowsTheFrameWithTheMainWindow)
 {
     createDatabase();

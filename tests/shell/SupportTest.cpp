@@ -71,6 +71,16 @@ TEST_F(SupportTest, FatalReportWritesFiveLinesShowsTheBoxAndEnds)
     EXPECT_EQ(exitCodes, std::vector<int>{1});
 }
 
+TEST_F(SupportTest, WithoutASupportAddressTheBoxAsksForNoMail)
+{
+    boxes->answerMessage(ui::Answer::Ok);
+    EXPECT_THROW(ReportFatalError("frmMain.Import_Excel: Overflow, Line 0"), ProgramEnded);
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_EQ(boxes->boxes()[0].text, "Error: frmMain.Import_Excel: Overflow, Line 0\r\n\r\n"
+                                      "The error has been written to the Error.log file (located in the " + folder.path()
+                                          + " folder).");
+}
+
 TEST_F(SupportTest, FatalReportStillShowsAndEndsWhenTheLogCannotBeWritten)
 {
     ASSERT_TRUE(QDir(folder.path()).mkdir("Error.log"));  // not a file: cannot be opened for appending
@@ -153,6 +163,22 @@ TEST_F(SupportTest, AFailureDeepBelowIsReportedUnderTheGuardedProcedureAndItsLin
     EXPECT_THROW(Guarded(1), ProgramEnded);
     ASSERT_EQ(logLines().size(), 5);
     EXPECT_EQ(logLines()[0].mid(6), "frmBatchProcessor.cbProcess_Click: Type mismatch, Line 20");
+}
+
+TEST_F(SupportTest, TheTrapPutsTheDescriptionInItsMessageAsItStands)
+{
+    ErrorTrap trap("frmMain", "Import_Excel");
+    boxes->answerMessage(ui::Answer::Ok);
+    EXPECT_THROW(trap.run([&] {
+        trap.line(40);
+        throw std::runtime_error("Cannot read the file \"/takes/%1 %2 %3.xlsx\": its cell F3 = 'X0' holds %4");
+    }),
+                 ProgramEnded);
+    ASSERT_EQ(logLines().size(), 5);
+    EXPECT_EQ(logLines()[0].mid(6),
+              "frmMain.Import_Excel: Cannot read the file \"/takes/%1 %2 %3.xlsx\": its cell F3 = 'X0' holds %4, Line 40");
+    EXPECT_TRUE(boxes->boxes()[0].text.startsWith(
+        "Error: frmMain.Import_Excel: Cannot read the file \"/takes/%1 %2 %3.xlsx\": its cell F3 = 'X0' holds %4, Line 40\r\n"));
 }
 
 TEST_F(SupportTest, TheInnermostTrapReportsOnceAndLineZeroBeforeTheFirstNumber)

@@ -7,6 +7,8 @@
 #include "support/AudioFixtures.h"
 #include "support/OfficeTestFiles.h"
 #include "workbench/BackgroundWork.h"
+#include "platform/ui/WindowGeometry.h"
+#include "shell/frmFrame.h"
 #include "workbench/frmSelectImportSheet.h"
 
 #include <QAction>
@@ -18,6 +20,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -91,19 +96,20 @@ protected:
     QTemporaryDir project;
 };
 
-// Runs act on the sheet picker once it is shown modally.
-void whenPickerShows(std::function<void(frmSelectImportSheet&)> act)
+// The sheet picker that is open, if any.
+frmSelectImportSheet* openPicker()
 {
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        if (auto* picker = qobject_cast<frmSelectImportSheet*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(*picker);
-        }
-    });
-    poll->start();
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* picker = qobject_cast<frmSelectImportSheet*>(widget); picker && picker->isVisible())
+            return picker;
+    return nullptr;
+}
+
+// Lets the deferred deletions of closed windows happen.
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
 }
 
 const QStringList kIntroTable{"Intro_01|Welcome to the course|4", "1001|Hello world|2", "Outro|Hello  world|3"};
@@ -239,24 +245,25 @@ TEST_F(ImportTest, ThePickerListsTheSheetsAndReadsTheChosenOne)
     copy("script.xlsx");
     main.chPromptSheet->setChecked(true);
     main.chIgnoreFirstRow->setChecked(false); // Main has no header
-    QStringList listed;
-    QString selected;
-    bool shownWithPanel = false;
-    whenPickerShows([&](frmSelectImportSheet& picker) {
-        for (int i = 0; i < picker.cbxSheetNames->count(); ++i)
-            listed << picker.cbxSheetNames->itemText(i);
-        selected = picker.cbxSheetNames->currentText();
-        shownWithPanel = main.frLoadFiles->isVisible();
-        EXPECT_EQ(picker.windowTitle(), "Select Worksheet to Import");
-        main.mnuLoadFiles_Click(); // a second command while the import runs opens no dialog
-        picker.cbxSheetNames->setCurrentIndex(1);
-        picker.cbSelectSheet->click();
-    });
     loadWorkingFiles(main);
 
+    // The command returns with the picker open and the main window usable.
+    frmSelectImportSheet* picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->windowTitle(), "Select Worksheet to Import");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QStringList listed;
+    for (int i = 0; i < picker->cbxSheetNames->count(); ++i)
+        listed << picker->cbxSheetNames->itemText(i);
     EXPECT_EQ(listed, (QStringList{"Intro", "Main"}));
-    EXPECT_EQ(selected, "Intro");
-    EXPECT_TRUE(shownWithPanel);
+    EXPECT_EQ(picker->cbxSheetNames->currentText(), "Intro");
+    EXPECT_TRUE(main.frLoadFiles->isVisible());
+    EXPECT_FALSE(loadStarted());
+
+    picker->cbxSheetNames->setCurrentIndex(1);
+    picker->cbSelectSheet->click();
+    settle();
+    EXPECT_EQ(openPicker(), nullptr);
     EXPECT_EQ(SelectedSheetName, "Main");
     EXPECT_EQ(table(), (QStringList{"ACME_1000|First prompt|2", "ACME_1005|Second prompt|2", "ACME_1010|Third prompt|2"}));
     EXPECT_TRUE(loadStarted());
@@ -265,6 +272,7 @@ TEST_F(ImportTest, ThePickerListsTheSheetsAndReadsTheChosenOne)
     main.chPromptSheet->setChecked(false);
     main.chIgnoreFirstRow->setChecked(true);
     loadWorkingFiles(main);
+    EXPECT_EQ(openPicker(), nullptr);
     EXPECT_EQ(table(), kIntroTable);
 }
 
@@ -273,14 +281,116 @@ TEST_F(ImportTest, ClosingThePickerEndsTheImportCleanly)
     frmMain& main = load();
     copy("script.xlsx");
     main.chPromptSheet->setChecked(true);
-    whenPickerShows([](frmSelectImportSheet& picker) { picker.reject(); });
     loadWorkingFiles(main);
+    ASSERT_NE(openPicker(), nullptr);
+    ui::OuterWindow(openPicker())->close();
+    settle();
 
+    EXPECT_EQ(openPicker(), nullptr);
     EXPECT_EQ(state.ScriptRowCount, 0);
     EXPECT_EQ(SelectedSheetName, "");
     EXPECT_TRUE(main.frLoadFiles->isHidden());
     EXPECT_FALSE(loadStarted());
+}
+
+TEST_F(ImportTest, ASecondLoadWhileThePickerIsOpenEndsTheFirstImport)
+{
+    frmMain& main = load();
+    copy("script.xlsx");
+    main.chPromptSheet->setChecked(true);
+    loadWorkingFiles(main);
+    const QPointer<frmSelectImportSheet> first = openPicker();
+    ASSERT_NE(first, nullptr);
+
+    // Cancelling the second command's dialog still ends the waiting import.
+    boxes->answerOpenFile(std::nullopt);
+    main.mnuLoadFiles_Click();
+    settle();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(main.frLoadFiles->isHidden());
+
+    loadWorkingFiles(main);
+    frmSelectImportSheet* second = openPicker();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->cbxSheetNames->count(), 2); // a list of its own, not added to the first
+    loadWorkingFiles(main);
+    settle();
+    frmSelectImportSheet* third = openPicker();
+    ASSERT_NE(third, nullptr);
+    EXPECT_NE(third, second);
+    third->cbSelectSheet->click();
+    settle();
+    EXPECT_EQ(SelectedSheetName, "Intro");
+    EXPECT_EQ(table(), kIntroTable);
+    EXPECT_TRUE(loadStarted());
+}
+
+TEST_F(ImportTest, ThePickerIsAChildWindowOfTheFrame)
+{
+    auto* frame = new frmFrame;
+    frmMain& main = load();
+    frame->showChild(&main, Qt::FramelessWindowHint);
+    frame->resize(1000, 760);
+    frame->show();
+    copy("script.xlsx");
+    main.chPromptSheet->setChecked(true);
+    loadWorkingFiles(main);
+
+    frmSelectImportSheet* picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(ui::OuterWindow(picker));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->mdiArea(), frame->mdiArea());
+    EXPECT_EQ(frame->mdiArea()->activeSubWindow(), sub);
+    EXPECT_FALSE(sub->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(sub->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(sub->windowFlags().testFlag(Qt::WindowStaysOnTopHint));   // in front of the main window
+    EXPECT_EQ(sub->minimumSize(), sub->maximumSize());
+    EXPECT_EQ(picker->size(), QSize(261, 97));   // 3915 x 1455 twips
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(main.isEnabled());
+
+    // Closing the frame ends the waiting import with it.
+    frame->close();
+    settle();
+    EXPECT_EQ(openPicker(), nullptr);
+    EXPECT_FALSE(loadStarted());
+    window.reset();
+    delete frame;
+}
+
+TEST_F(ImportTest, ClosingTheFrameWhileAWorkbookIsReadEndsTheReadCleanly)
+{
+    // A LibreOffice that never finishes: the frame is closed and the window deleted meanwhile.
+    QTemporaryDir bin;
+    const QString pidFile = bin.filePath("soffice.pid");
+    QFile program(bin.filePath("soffice"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) + "'\nexec /bin/sleep 60\n");
+    program.close();
+    program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+
+    auto* frame = new frmFrame;
+    frmMain& main = load();
+    frame->showChild(&main, Qt::FramelessWindowHint);
+    frame->show();
+    copy("script.xls");
+    QTimer::singleShot(500, frame, [&] {
+        frame->close();
+        window.reset();
+    });
+    loadWorkingFiles(main);
+    qputenv("PATH", path);
+
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(lastMessage(), "");
+    EXPECT_EQ(exitCodes.size(), 0u);
+    QFile pid(pidFile);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(office::test::processIsGone(pid.readAll().trimmed().toLongLong()));
+    delete frame;
 }
 
 TEST_F(ImportTest, WordScriptFillsTheTable)
@@ -394,6 +504,85 @@ TEST_F(ImportTest, ADocWithoutLibreOfficeSaysHowToProceed)
     qputenv("PATH", path);
     EXPECT_TRUE(lastMessage().contains("can be read only with LibreOffice (install the package")) << lastMessage().toStdString();
     EXPECT_TRUE(lastMessage().endsWith(kFix));
+    EXPECT_FALSE(loadStarted());
+}
+
+TEST_F(ImportTest, ScriptFilesThatCannotBeReadAsTheyAreSayWhatIsWrong)
+{
+    const bool libreOffice = office::Converter::installed().available();
+    const QString password = QStringLiteral("Cannot read the file \"%1\": it is protected by a password and must be saved without one.") + kFix;
+    struct Case {
+        const char* fixture;
+        bool word;
+        bool withLibreOffice;
+        QString message;   // %1: the file's path
+    };
+    const std::vector<Case> cases{
+        {"formulas.xls", false, false,
+         "Cell A5 of the sheet \"Script\" in formulas.xls holds a formula, and without LibreOffice a .xls workbook is read "
+         "without the results of its formulas.\rPlease install LibreOffice (the package libreoffice-calc-nogui) or save the "
+         "workbook as .xlsx, then reload working files."},
+        {"damaged.xls", false, false, "Cannot read the file \"%1\": it is damaged or not a complete .xls or .doc file." + kFix},
+        {"damaged.xls", false, true, "Cannot read the file \"%1\": it is damaged or not a complete .xls or .doc file." + kFix},
+        {"case_names.xlsx", false, false,
+         "Rows 2 and 3 of the sheet \"Script\" in case_names.xlsx would both be exported to the same file (Dup.wav and "
+         "dup.wav): their names differ only by case. Each row needs a name of its own." + kFix},
+        {"password.xls", false, false, password},
+        {"password.xls", false, true, password},
+        {"password.xlsx", false, false, password},
+        {"password.xlsx", false, true, password},
+        {"password.doc", true, false, password},
+        {"password.doc", true, true, password},
+        {"password.docx", true, true, password},
+    };
+    frmMain& main = load();
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir nowhere;
+    for (const Case& c : cases) {
+        if (c.withLibreOffice && !libreOffice)
+            continue;
+        for (const QString& name : QDir(project.path()).entryList({"*.xls*", "*.doc*"}, QDir::Files))
+            QFile::remove(project.filePath(name));
+        copy(c.fixture);
+        main.SelectOption(main.OpScriptFormat[c.word ? 0 : 1]);
+        if (!c.withLibreOffice)
+            qputenv("PATH", QFile::encodeName(nowhere.path()));
+        loadWorkingFiles(main, 1);
+        qputenv("PATH", path);
+        EXPECT_EQ(lastMessage(), c.message.contains("%1") ? c.message.arg(project.filePath(c.fixture)) : c.message)
+            << c.fixture << (c.withLibreOffice ? " with" : " without") << " LibreOffice";
+        EXPECT_FALSE(loadStarted()) << c.fixture;
+        EXPECT_EQ(exitCodes.size(), 0u) << c.fixture;
+    }
+
+    // With LibreOffice the formulas are read: all sixteen rows come in.
+    if (libreOffice) {
+        for (const QString& name : QDir(project.path()).entryList({"*.xls*", "*.doc*"}, QDir::Files))
+            QFile::remove(project.filePath(name));
+        copy("formulas.xls");
+        main.SelectOption(main.OpScriptFormat[1]);
+        loadWorkingFiles(main);
+        ASSERT_EQ(table().size(), 16);
+        EXPECT_EQ(table()[3], "Row_5|Prompt 5|2");
+        EXPECT_TRUE(loadStarted());
+    }
+}
+
+TEST_F(ImportTest, NamesTooLongForAFileAreRefusedAtTheImport)
+{
+    frmMain& main = load();
+    const QByteArray longName(252, 'n');   // 256 bytes with ".wav"
+    office::test::writeZip(project.filePath("script.xlsx"),
+                           office::test::workbookParts(office::test::sheetXml(
+                               "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + QByteArray(251, 'm')
+                               + "</t></is></c><c r=\"B1\" t=\"inlineStr\"><is><t>Fits</t></is></c></row>"
+                                 "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>" + longName
+                               + "</t></is></c><c r=\"B2\" t=\"inlineStr\"><is><t>Too long</t></is></c></row>")));
+    main.chIgnoreFirstRow->setChecked(false);
+    main.SelectOption(main.opAutoNaming[0]);
+    loadWorkingFiles(main, 1);
+    EXPECT_EQ(lastMessage(), "The file name of row 2 of the sheet \"Sheet1\" in script.xlsx cannot be used: with \".wav\" it "
+                             "is 256 bytes long, more than the 255 bytes a file name may have." + kFix);
     EXPECT_FALSE(loadStarted());
 }
 

@@ -279,7 +279,8 @@ TEST(ScriptImport, XlsWithFormulasReadWithoutLibreOfficeSaysHowToProceed)
                                   + inlineCell("B2", "Hello") + "</row>");
     QFile xls(dir.filePath("formulas.xls"));
     ASSERT_TRUE(xls.open(QIODevice::WriteOnly));
-    xls.write(office::convertWithLibreOffice(xlsx, QStringLiteral("xls"), office::Converter::installed()));
+    xls.write(office::convertWithLibreOffice(xlsx, {QStringLiteral("xls"), QStringLiteral("Calc MS Excel 2007 XML"), QStringLiteral(".xlsx")},
+                                            office::Converter::installed()));
     xls.close();
 
     const office::Workbook unread(xls.fileName(), office::Converter());
@@ -345,7 +346,14 @@ TEST(ScriptImport, TablesThatCannotGiveAScriptAreRefused)
     rows.push_back({"Prompt"});
     const office::Document over(document(dir, "501.docx", rows), office::Converter());
     EXPECT_TRUE(refusal([&] { ReadDocumentScript(over, kAcme); })
-                    .startsWith("The table in 501.docx has 501 rows; Cadenzo imports at most 500 rows."));
+                    .startsWith("The table in 501.docx has more than 500 rows; Cadenzo imports at most 500 rows."));
+    // Read as the import reads it: the rows beyond the 501st are not kept, nor the cells beyond the second.
+    rows.push_back({"Prompt", "two", "three"});
+    const office::Document scoped(document(dir, "502.docx", rows), office::Converter(), ScriptDocumentScope());
+    EXPECT_EQ(scoped.rowCount(1), 501);
+    EXPECT_TRUE(scoped.rowsCut(1));
+    EXPECT_TRUE(refusal([&] { ReadDocumentScript(scoped, kAcme); })
+                    .startsWith("The table in 502.docx has more than 500 rows; Cadenzo imports at most 500 rows."));
 }
 
 TEST(ScriptImport, FileNamesMustBePlainAndDistinct)
@@ -357,7 +365,11 @@ TEST(ScriptImport, FileNamesMustBePlainAndDistinct)
             s.rows.push_back({names[i], QStringLiteral("text"), QStringLiteral("1"), int(i + 1)});
         return s;
     };
-    EXPECT_EQ(refusal([&] { CheckFileNames(script({"Intro_01", "1001", "Outro", "intro_01", "a.b"})); }), "");
+    EXPECT_EQ(refusal([&] { CheckFileNames(script({"Intro_01", "1001", "Outro", "a.b", QString(251, u'\u00e9').left(125)})); }), "");
+    // Names that differ only by case would write one file, as the export compares them.
+    EXPECT_EQ(refusal([&] { CheckFileNames(script({"Intro_01", "1001", "intro_01"})); }),
+              "Rows 1 and 3 of the table in a.docx would both be exported to the same file (Intro_01.wav and "
+              "intro_01.wav): their names differ only by case. Each row needs a name of its own." + workbench::kFixAndReload);
 
     const std::vector<std::pair<QString, QString>> bad{
         {"", "the name is empty"},
@@ -366,6 +378,7 @@ TEST(ScriptImport, FileNamesMustBePlainAndDistinct)
         {"../take", "contains \"/\""},
         {"sub\\take", "contains \"\\\""},
         {QStringLiteral("line\nbreak"), "control character"},
+        {QString(126, u'\u00e9'), "with \".wav\" it is 256 bytes long, more than the 255 bytes a file name may have"},
     };
     for (const auto& [name, problem] : bad) {
         const QString message = refusal([&] { CheckFileNames(script({"Fine", name})); });

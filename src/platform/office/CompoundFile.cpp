@@ -2,6 +2,8 @@
 
 #include "platform/office/ReadError.h"
 
+#include <QFile>
+
 #include <vector>
 
 namespace office {
@@ -9,6 +11,7 @@ namespace office {
 namespace {
 
 constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+constexpr qint64 kMaxCompoundFileBytes = 200LL << 20;
 constexpr quint32 kFreeSector = 0xFFFFFFFF;
 
 [[noreturn]] void damaged()
@@ -38,39 +41,49 @@ public:
         if (sectorCount_ <= 0)
             damaged();
 
-        // The sectors of the allocation table: 109 listed in the header, the rest in a chain.
+        // The sectors of the allocation table: 109 listed in the header, the rest in a chain. A table
+        // never needs more sectors than it takes to map every sector of the file, so a header that
+        // claims more is damaged, and the chain is followed no further than the claim.
+        const qint64 entriesPerSector = sectorSize_ / 4;
+        const qint64 tableCount = readU32(file, 0x2C);
+        if (tableCount > (sectorCount_ + entriesPerSector - 1) / entriesPerSector)
+            damaged();
         std::vector<quint32> tableSectors;
-        for (int i = 0; i < 109; ++i)
+        for (qint64 i = 0; i < 109 && qint64(tableSectors.size()) < tableCount; ++i)
             tableSectors.push_back(readU32(file, 0x4C + 4 * i));
         quint32 next = readU32(file, 0x44);
-        for (qint64 guard = 0; next != kEndOfChain && next != kFreeSector; ++guard) {
-            if (guard > sectorCount_)
+        while (qint64(tableSectors.size()) < tableCount) {
+            if (next == kEndOfChain || next == kFreeSector)
                 damaged();
             const qint64 at = offsetOf(next);
-            for (qint64 k = 0; k < sectorSize_ / 4 - 1; ++k)
+            for (qint64 k = 0; k < entriesPerSector - 1 && qint64(tableSectors.size()) < tableCount; ++k)
                 tableSectors.push_back(readU32(file, at + 4 * k));
             next = readU32(file, at + sectorSize_ - 4);
         }
-        const quint32 tableCount = readU32(file, 0x2C);
-        for (quint32 i = 0; i < tableCount && i < tableSectors.size(); ++i) {
-            if (tableSectors[i] == kFreeSector)
+        table_.reserve(size_t(tableCount * entriesPerSector));
+        for (const quint32 sector : tableSectors) {
+            if (sector == kFreeSector) {   // an unused table sector maps nothing
+                table_.insert(table_.end(), size_t(entriesPerSector), kFreeSector);
                 continue;
-            const qint64 at = offsetOf(tableSectors[i]);
-            for (qint64 k = 0; k < sectorSize_ / 4; ++k)
+            }
+            const qint64 at = offsetOf(sector);
+            for (qint64 k = 0; k < entriesPerSector; ++k)
                 table_.push_back(readU32(file, at + 4 * k));
         }
     }
 
-    // The bytes of the chain that starts at sector start, cut to size (-1: the whole chain).
+    // The bytes of the chain that starts at sector start, cut to size (-1: the whole chain). The
+    // whole chain must end within as many steps as the file has sectors: a chain that loops is
+    // damaged even beyond the stream's size, since other readers of the file follow it to its end.
     QByteArray chain(quint32 start, qint64 size) const
     {
         QByteArray bytes;
+        qint64 steps = 0;
         for (quint32 sector = start; sector != kEndOfChain; sector = table_[sector]) {
-            if (sector >= table_.size() || bytes.size() > file_.size())
+            if (sector >= table_.size() || ++steps > sectorCount_)
                 damaged();
-            bytes += file_.mid(offsetOf(sector), sectorSize_);
-            if (size >= 0 && bytes.size() >= size)
-                break;
+            if (size < 0 || bytes.size() < size)
+                bytes += file_.mid(offsetOf(sector), sectorSize_);
         }
         if (size >= 0) {
             if (bytes.size() < size)
@@ -85,10 +98,12 @@ public:
     {
         QByteArray bytes;
         const qint64 count = miniTable.size() / 4;
-        for (quint32 sector = start; sector != kEndOfChain && bytes.size() < size; sector = readU32(miniTable, 4 * qint64(sector))) {
-            if (qint64(sector) >= count || qint64(sector) * 64 + 64 > miniStream.size())
+        qint64 steps = 0;
+        for (quint32 sector = start; sector != kEndOfChain; sector = readU32(miniTable, 4 * qint64(sector))) {
+            if (qint64(sector) >= count || qint64(sector) * 64 + 64 > miniStream.size() || ++steps > count)
                 damaged();
-            bytes += miniStream.mid(qint64(sector) * 64, 64);
+            if (bytes.size() < size)
+                bytes += miniStream.mid(qint64(sector) * 64, 64);
         }
         if (bytes.size() < size)
             damaged();
@@ -130,6 +145,40 @@ quint16 littleU16(const QByteArray& bytes, qint64 at)
 
 QByteArray compoundStream(const QByteArray& file, const QStringList& names)
 {
+    std::optional<QByteArray> stream = findCompoundStream(file, names);
+    if (!stream)
+        damaged();
+    return std::move(*stream);
+}
+
+QByteArray readCompoundFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ReadError(QStringLiteral("it cannot be opened (%1)").arg(file.errorString()));
+    if (file.size() > kMaxCompoundFileBytes)
+        throw ReadError(QStringLiteral("it is larger than the %1 MB that can be read").arg(kMaxCompoundFileBytes >> 20));
+    return file.readAll();
+}
+
+bool isEncryptedPackage(const QByteArray& file)
+{
+    return findCompoundStream(file, {QStringLiteral("EncryptedPackage"), QStringLiteral("EncryptionInfo")}).has_value();
+}
+
+bool isEncryptedWordStream(const QByteArray& wordDocument)
+{
+    // The file information block: its flags at offset 10, fEncrypted being bit 8.
+    return wordDocument.size() >= 12 && (littleU16(wordDocument, 10) & 0x0100) != 0;
+}
+
+QString passwordProtected()
+{
+    return QStringLiteral("it is protected by a password and must be saved without one");
+}
+
+std::optional<QByteArray> findCompoundStream(const QByteArray& file, const QStringList& names)
+{
     const Compound compound(file);
     const QByteArray directory = compound.chain(readU32(file, 0x30), -1);
     QByteArray miniStream;
@@ -153,7 +202,7 @@ QByteArray compoundStream(const QByteArray& file, const QStringList& names)
         const QByteArray miniTable = compound.chain(readU32(file, 0x3C), -1);
         return compound.miniChain(start, size, miniStream, miniTable);
     }
-    damaged();
+    return std::nullopt;
 }
 
 } // namespace office

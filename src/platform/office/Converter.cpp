@@ -3,6 +3,7 @@
 #include "platform/office/ReadError.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
@@ -60,8 +62,24 @@ Converter Converter::installed()
     return converter;
 }
 
-QByteArray convertWithLibreOffice(const QString& path, const QString& format, const Converter& converter)
+Conversion xlsToXlsx()
 {
+    return {QStringLiteral("xlsx"), QStringLiteral("MS Excel 97"), QStringLiteral(".xls")};
+}
+
+Conversion docToDocx()
+{
+    return {QStringLiteral("docx"), QStringLiteral("MS Word 97"), QStringLiteral(".doc")};
+}
+
+Conversion rtfToDocx()
+{
+    return {QStringLiteral("docx"), QStringLiteral("Rich Text Format"), QStringLiteral("RTF")};
+}
+
+QByteArray convertWithLibreOffice(const QString& path, const Conversion& conversion, const Converter& converter)
+{
+    const QString& format = conversion.format;
     const QFileInfo source(path);
     if (!source.isFile())
         throw ReadError(QStringLiteral("it does not exist"));
@@ -87,7 +105,7 @@ QByteArray convertWithLibreOffice(const QString& path, const QString& format, co
     process.setArguments({QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(folder.filePath(QStringLiteral("profile"))).toString(),
                           QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--nologo"),
                           QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"), QStringLiteral("--nodefault"),
-                          QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), folder.filePath(QStringLiteral("out")),
+                          QStringLiteral("--infilter=") + conversion.inputFilter, QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), folder.filePath(QStringLiteral("out")),
                           input});
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), folder.filePath(QStringLiteral("tmp")));
@@ -103,16 +121,27 @@ QByteArray convertWithLibreOffice(const QString& path, const QString& format, co
     if (!process.waitForStarted(10000))
         throw ReadError(QStringLiteral("LibreOffice (%1) cannot be started for its conversion").arg(converter.program));
     const qint64 group = process.processId();
-    const bool finished = process.waitForFinished(converter.timeoutMs);
+    QElapsedTimer clock;
+    clock.start();
+    bool finished = false, stopped = false;
+    while (!finished && !stopped && clock.elapsed() < converter.timeoutMs) {
+        finished = process.waitForFinished(int(std::min<qint64>(100, converter.timeoutMs - clock.elapsed())));
+        stopped = converter.stop && *converter.stop;
+    }
     endProcessGroup(process, group);
+    if (stopped && !finished)
+        throw ReadError(QStringLiteral("its conversion was stopped"));
     if (!finished) {
         const int seconds = (converter.timeoutMs + 999) / 1000;
         throw ReadError(QStringLiteral("LibreOffice did not convert it within %1 second%2").arg(seconds).arg(seconds == 1 ? "" : "s"));
     }
 
     QFile result(folder.filePath(QStringLiteral("out/source.") + format));
-    if (process.exitStatus() != QProcess::NormalExit || !result.open(QIODevice::ReadOnly))
+    if (process.exitStatus() != QProcess::NormalExit)
         throw ReadError(QStringLiteral("LibreOffice could not convert it to .%1").arg(format));
+    // LibreOffice ends normally without a result when its filter cannot read the file.
+    if (!result.open(QIODevice::ReadOnly))
+        throw ReadError(QStringLiteral("it is damaged or not a complete %1 file (LibreOffice cannot read it)").arg(conversion.sourceKind));
     if (result.size() > kMaxConvertedBytes)
         throw ReadError(QStringLiteral("its conversion by LibreOffice is too large"));
     return result.readAll();

@@ -5,20 +5,37 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+#include <memory>
+
 namespace office {
 
 struct Converter {
     QString program;           // LibreOffice's soffice; empty when it is not installed
     int timeoutMs = 120000;
+    // Set by another thread to end a conversion at once (the window that waits for it closes).
+    std::shared_ptr<std::atomic<bool>> stop;
 
     bool available() const { return !program.isEmpty(); }
     // soffice as found on PATH (empty program when LibreOffice is not installed).
     static Converter installed();
 };
 
-// Converts the file at path to format ("xlsx", "docx") in a private temporary folder and returns
-// the converted file's bytes; the folder and every process the conversion started are gone when
-// it returns or throws. Throws ReadError.
-QByteArray convertWithLibreOffice(const QString& path, const QString& format, const Converter& converter);
+// What a conversion makes of what: the target format ("xlsx", "docx"), the LibreOffice filter that
+// reads the source (named, so that a file it cannot read is not taken up by another filter, such
+// as the plain-text one), and the source's kind for the message when it cannot (".xls").
+struct Conversion {
+    QString format;
+    QString inputFilter;
+    QString sourceKind;
+};
+Conversion xlsToXlsx();   // "MS Excel 97"
+Conversion docToDocx();   // "MS Word 97"
+Conversion rtfToDocx();   // "Rich Text Format"
+
+// Converts the file at path in a private temporary folder and returns the converted file's bytes;
+// the folder and every process the conversion started are gone when it returns or throws. A file
+// that the input filter cannot read is "damaged or not a complete <kind> file". Throws ReadError.
+QByteArray convertWithLibreOffice(const QString& path, const Conversion& conversion, const Converter& converter);
 
 } // namespace office

@@ -1,5 +1,6 @@
 #include "platform/office/Document.h"
 
+#include "platform/office/CompoundFile.h"
 #include "platform/office/ReadError.h"
 #include "platform/office/ZipPackage.h"
 
@@ -10,11 +11,12 @@ namespace office {
 
 namespace {
 
-using Table = std::vector<std::vector<std::optional<QString>>>;
+using Table = Document::Table;
 
-// The tables' texts are held in memory; a document is refused beyond this many characters of
-// them (32 MB), and beyond this depth of nested markup, which the reader walks recursively.
-constexpr qint64 kMaxTableChars = 16LL << 20;
+// The tables kept are held in memory; a document is refused once they would take more than this
+// (their texts, and every paragraph, cell and row counted at what it costs to hold), and beyond
+// this depth of nested markup, which the reader walks recursively.
+constexpr qint64 kMaxTableBytes = 32LL << 20;
 constexpr int kMaxDepth = 100;
 
 // An attribute by its local name, whatever prefix the document gives its namespace.
@@ -28,16 +30,23 @@ QString attributeValue(const QXmlStreamReader& xml, QStringView name)
 
 class DocumentReader {
 public:
-    DocumentReader(QIODevice* device, QString part) : xml_(device), part_(std::move(part)) {}
+    DocumentReader(QIODevice* device, QString part, const DocumentScope& scope)
+        : xml_(device), part_(std::move(part)), scope_(scope)
+    {
+    }
 
     std::vector<Table> tables(const QIODevice& device)
     {
         std::vector<Table> tables;
         if (!xml_.readNextStartElement() || xml_.name() != u"document")
             throw ReadError(QStringLiteral("it is not a word-processing document (.docx or .doc)"));
-        while (xml_.readNextStartElement()) {
+        done_ = scope_.tables <= 0;
+        while (!done_ && xml_.readNextStartElement()) {
             if (xml_.name() == u"body")
-                eachWrapped(u"tbl", 0, [&](int depth) { tables.push_back(table(depth)); });
+                eachWrapped(u"tbl", 0, [&](int depth) {
+                    tables.push_back(table(depth, int(tables.size()) + 1 == scope_.tables));
+                    done_ = done_ || int(tables.size()) >= scope_.tables;
+                });
             else
                 xml_.skipCurrentElement();
         }
@@ -63,11 +72,11 @@ private:
     void eachWrapped(QStringView name, int depth, Visit&& visit)
     {
         enter(depth);
-        while (xml_.readNextStartElement()) {
+        while (!done_ && xml_.readNextStartElement()) {
             if (xml_.name() == name) {
                 visit(depth + 1);
             } else if (xml_.name() == u"sdt") {
-                while (xml_.readNextStartElement()) {
+                while (!done_ && xml_.readNextStartElement()) {
                     if (xml_.name() == u"sdtContent")
                         eachWrapped(name, depth + 1, visit);
                     else
@@ -81,14 +90,37 @@ private:
         }
     }
 
-    Table table(int depth)
+    // A table; once it has the rows the scope keeps, a further row marks it cut and, in the last
+    // table kept, ends the reading.
+    Table table(int depth, bool last)
     {
-        Table rows;
+        Table kept;
         eachWrapped(u"tr", depth, [&](int rowDepth) {
-            auto& cells = rows.emplace_back();
-            eachWrapped(u"tc", rowDepth, [&](int cellDepth) { cells.push_back(cell(cellDepth)); });
+            if (int(kept.rows.size()) >= scope_.rows) {
+                kept.rowsCut = true;
+                done_ = last;
+                xml_.skipCurrentElement();
+                return;
+            }
+            Document::Row& row = kept.rows.emplace_back();
+            hold(qint64(sizeof(Document::Row)));
+            eachWrapped(u"tc", rowDepth, [&](int cellDepth) {
+                if (row.cellCount++ >= scope_.columns) {
+                    xml_.skipCurrentElement();
+                    return;
+                }
+                row.cells.push_back(cell(cellDepth));
+                hold(qint64(sizeof(std::optional<QString>)));
+            });
         });
-        return rows;
+        return kept;
+    }
+
+    void hold(qint64 bytes)
+    {
+        held_ += bytes;
+        if (held_ > kMaxTableBytes)
+            throw ReadError(QStringLiteral("its tables hold more text than can be read"));
     }
 
     // A cell that continues a vertical merge has no text of its own.
@@ -100,9 +132,7 @@ private:
         if (continuesMerge)
             return std::nullopt;
         QString text = paragraphs.join(u'\r');
-        chars_ += text.size();
-        if (chars_ > kMaxTableChars)
-            throw ReadError(QStringLiteral("its tables hold more text than can be read"));
+        hold(2 * text.size());
         return text;
     }
 
@@ -119,6 +149,7 @@ private:
             } else if (xml_.name() == u"p") {
                 QString text;
                 runText(depth + 1, text);
+                hold(qint64(sizeof(QString)) + 2 * text.size());
                 paragraphs << text;
             } else if (xml_.name() == u"tbl") {
                 // A nested table's paragraphs belong to this cell.
@@ -180,32 +211,57 @@ private:
 
     QXmlStreamReader xml_;
     QString part_;
-    qint64 chars_ = 0;
+    DocumentScope scope_;
+    bool done_ = false;   // everything the scope keeps is read
+    qint64 held_ = 0;
 };
 
-std::vector<Table> readTables(const ZipPackage& package)
+std::vector<Table> readTables(const ZipPackage& package, const DocumentScope& scope)
 {
     const QString main = ZipPackage::targetOf(package.relationships(QString()), QStringLiteral("officeDocument"));
     if (main.isEmpty() || !package.contains(main))
         throw ReadError(QStringLiteral("it is not a word-processing document (.docx or .doc)"));
     const auto device = package.stream(main);
-    return DocumentReader(device.get(), main).tables(*device);
+    return DocumentReader(device.get(), main, scope).tables(*device);
 }
 
 } // namespace
 
-Document::Document(const QString& path, const Converter& converter) : path_(path)
+Document::Document(const QString& path, const Converter& converter, const DocumentScope& scope) : path_(path)
 {
     tables_ = readingFile(path, [&] {
         const FileKind kind = probeFile(path);
         if (kind == FileKind::Zip)
-            return readTables(ZipPackage(path));
+            return readTables(ZipPackage(path), scope);
         if (kind == FileKind::Other)
             throw ReadError(QStringLiteral("it is not a word-processing document (.docx or .doc)"));
-        if (!converter.available())
+        // A compound file is checked here first: an encrypted package, a damaged container or one
+        // without a document is refused before LibreOffice reads it.
+        bool encrypted = false;
+        if (kind == FileKind::Compound) {
+            const QByteArray file = readCompoundFile(path);
+            if (isEncryptedPackage(file))
+                throw ReadError(passwordProtected());
+            const std::optional<QByteArray> stream = findCompoundStream(file, {QStringLiteral("WordDocument")});
+            if (!stream)
+                throw ReadError(QStringLiteral("it is not a word-processing document (.docx or .doc)"));
+            encrypted = isEncryptedWordStream(*stream);
+        }
+        if (!converter.available()) {
+            if (encrypted)
+                throw ReadError(passwordProtected());
             throw ReadError(QStringLiteral("a .doc document can be read only with LibreOffice (install the package "
                                            "libreoffice-writer-nogui), or once it is saved as .docx"));
-        return readTables(ZipPackage(convertWithLibreOffice(path, QStringLiteral("docx"), converter)));
+        }
+        try {
+            return readTables(ZipPackage(convertWithLibreOffice(path, kind == FileKind::Rtf ? rtfToDocx() : docToDocx(), converter)),
+                              scope);
+        } catch (const ReadError&) {
+            // LibreOffice cannot open a document encrypted with a password of its owner's.
+            if (encrypted)
+                throw ReadError(passwordProtected());
+            throw;
+        }
     });
 }
 
@@ -218,22 +274,29 @@ const Document::Table& Document::table(int table) const
 
 int Document::rowCount(int t) const
 {
-    return int(table(t).size());
+    return int(table(t).rows.size());
+}
+
+bool Document::rowsCut(int t) const
+{
+    return table(t).rowsCut;
 }
 
 int Document::columnCount(int t) const
 {
-    size_t columns = 0;
-    for (const Row& row : table(t))
-        columns = std::max(columns, row.size());
-    return int(columns);
+    int columns = 0;
+    for (const Row& row : table(t).rows)
+        columns = std::max(columns, row.cellCount);
+    return columns;
 }
 
 bool Document::hasCell(int t, int row, int column) const
 {
-    const Table& cells = table(t);
-    return row >= 1 && size_t(row) <= cells.size() && column >= 1 && size_t(column) <= cells[size_t(row - 1)].size()
-        && cells[size_t(row - 1)][size_t(column - 1)].has_value();
+    const Table& kept = table(t);
+    if (row < 1 || size_t(row) > kept.rows.size() || column < 1)
+        return false;
+    const auto& cells = kept.rows[size_t(row - 1)].cells;
+    return size_t(column) <= cells.size() && cells[size_t(column - 1)].has_value();
 }
 
 QString Document::cellText(int t, int row, int column) const
@@ -241,7 +304,7 @@ QString Document::cellText(int t, int row, int column) const
     if (!hasCell(t, row, column))
         throw fileError(path_, QStringLiteral("its table %1 has no cell at row %2, column %3 (merged or missing cells)")
                                    .arg(t).arg(row).arg(column));
-    return *tables_[size_t(t - 1)][size_t(row - 1)][size_t(column - 1)];
+    return *tables_[size_t(t - 1)].rows[size_t(row - 1)].cells[size_t(column - 1)];
 }
 
 } // namespace office

@@ -1,5 +1,6 @@
 #include "platform/office/Workbook.h"
 
+#include "platform/office/CompoundFile.h"
 #include "platform/office/ReadError.h"
 #include "platform/office/WorkbookSource.h"
 #include "platform/office/ZipPackage.h"
@@ -14,10 +15,26 @@ Workbook::Workbook(const QString& path, const Converter& converter) : path_(path
             return openXlsx(std::make_unique<ZipPackage>(path));
         if (kind != FileKind::Compound)
             throw ReadError(QStringLiteral("it is not a spreadsheet (.xlsx or .xls)"));
-        if (converter.available())
-            return openXlsx(std::make_unique<ZipPackage>(convertWithLibreOffice(path, QStringLiteral("xlsx"), converter)));
+        // The compound file is checked here first: an encrypted package, a damaged container or
+        // one without a workbook is refused before anything else reads it.
+        const QByteArray file = readCompoundFile(path);
+        if (isEncryptedPackage(file))
+            throw ReadError(passwordProtected());
+        const std::optional<QByteArray> stream = findCompoundStream(file, {QStringLiteral("Workbook"), QStringLiteral("Book")});
+        if (!stream)
+            throw ReadError(QStringLiteral("it is not a spreadsheet (.xlsx or .xls)"));
+        if (converter.available()) {
+            try {
+                return openXlsx(std::make_unique<ZipPackage>(convertWithLibreOffice(path, xlsToXlsx(), converter)));
+            } catch (const ReadError&) {
+                // LibreOffice cannot open a workbook encrypted with a password of its owner's.
+                if (xlsIsEncrypted(*stream))
+                    throw ReadError(passwordProtected());
+                throw;
+            }
+        }
         formulasUnread_ = true;
-        return openXls(path);
+        return openXls(path, *stream);
     });
 }
 
@@ -38,7 +55,7 @@ QStringList Workbook::sheetNames() const
 QString Workbook::sheetName(int sheet) const
 {
     checkSheet(sheet);
-    return source_->sheetNames()[sheet - 1];
+    return source_->sheetNames().at(sheet - 1);   // at(): no copy of a shared list
 }
 
 int Workbook::sheetNumber(const QString& name) const

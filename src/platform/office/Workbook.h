@@ -41,8 +41,8 @@ public:
     Workbook& operator=(Workbook&&) noexcept;
 
     const QString& path() const { return path_; }
-    // True when a .xls was read without LibreOffice: its formula cells, booleans and error values
-    // then read as Empty.
+    // True when a .xls was read without LibreOffice: its formula cells then read as Empty with
+    // formula set, since their results are not read.
     bool formulasUnread() const { return formulasUnread_; }
 
     int sheetCount() const;

@@ -16,6 +16,9 @@ public:
 };
 
 std::unique_ptr<WorkbookSource> openXlsx(std::unique_ptr<class ZipPackage> package);
-std::unique_ptr<WorkbookSource> openXls(const QString& path);
+// workbookStream: the file's Workbook (or Book) stream, which FreeXL reads again from the file.
+// Whether the workbook stream starts an encrypted workbook.
+bool xlsIsEncrypted(const QByteArray& workbookStream);
+std::unique_ptr<WorkbookSource> openXls(const QString& path, const QByteArray& workbookStream);
 
 } // namespace office

@@ -1,14 +1,18 @@
 // The .xls reader used when LibreOffice is not installed. FreeXL reads values but not formula
-// results, so formula cells read as Empty (Workbook::formulasUnread says so).
+// results: formula cells, found in the workbook stream, read as Empty and marked as formulas
+// (Workbook::formulasUnread says so). Booleans and error values are taken from the stream.
 #include "platform/office/CellText.h"
 #include "platform/office/CompoundFile.h"
 #include "platform/office/ReadError.h"
 #include "platform/office/WorkbookSource.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
 #include <QFile>
 #include <QTime>
 #include <freexl.h>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -20,34 +24,113 @@ namespace {
 // file, so a crafted file of a few kilobytes could claim gigabytes. The dimensions are added up
 // from the workbook stream first, and a file beyond this many cells (64 MB) is not handed over.
 constexpr qint64 kMaxCells = 4LL << 20;
-constexpr qint64 kMaxFileBytes = 200LL << 20;
 
 const QString kNeedsLibreOffice = QStringLiteral(
     "it is too large to be read without LibreOffice (install the package libreoffice-calc-nogui), or once it is saved as .xlsx");
 
-void checkDimensions(const QString& path)
+quint32 cellKey(int row, int column)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ReadError(QStringLiteral("it cannot be opened (%1)").arg(file.errorString()));
-    if (file.size() > kMaxFileBytes)
-        throw ReadError(kNeedsLibreOffice);
-    const QByteArray stream = compoundStream(file.readAll(), {QStringLiteral("Workbook"), QStringLiteral("Book")});
+    return quint32(row) << 16 | quint32(column);
+}
+
+// What the workbook stream says beyond FreeXL's values: for each worksheet (in the order of the
+// sheet list) its formula cells, whose results FreeXL does not give, and its booleans and error
+// values, which it gives as empty.
+struct StreamCells {
+    std::vector<QSet<quint32>> formulas;
+    std::vector<QHash<quint32, CellValue>> constants;
+    bool sheetsKnown = true;   // the worksheets of the stream could be matched with FreeXL's
+};
+
+QString errorText(quint8 code)
+{
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    default: return QStringLiteral("#N/A");
+    }
+}
+
+// One pass over the records of the workbook stream (its globals, then each sheet's substream).
+// Throws for an encrypted workbook and for dimensions beyond kMaxCells.
+StreamCells scanWorkbookStream(const QByteArray& stream)
+{
+    // Sheet substreams by the offset of their first record, from the sheet list of the globals.
+    QHash<qint64, int> sheetAt;
+    int sheets = 0, worksheets = 0;
+    StreamCells found;
     qint64 cells = 0;
+    int depth = 0, current = -1;
     for (qint64 at = 0; at + 4 <= stream.size();) {
         const quint16 type = littleU16(stream, at);
         const quint16 length = littleU16(stream, at + 2);
         const qint64 body = at + 4;
-        if (type == 0x002F)   // the record that starts an encrypted workbook
-            throw ReadError(QStringLiteral("it is protected by a password"));
-        if (type == 0x0200 && length >= 14)
-            cells += qint64(littleU32(stream, body + 4)) * littleU16(stream, body + 10);
-        else if (type == 0x0200 && length >= 10)
-            cells += qint64(littleU16(stream, body + 2)) * littleU16(stream, body + 6);
-        if (cells > kMaxCells)
-            throw ReadError(kNeedsLibreOffice);
+        if (body + length > stream.size())
+            break;
+        switch (type) {
+        case 0x0809: case 0x0409: case 0x0209: case 0x0009:   // the first record of a substream
+            if (depth++ == 0)
+                current = sheetAt.value(at, -1);
+            break;
+        case 0x000A:   // the last record of a substream
+            if (depth > 0 && --depth == 0)
+                current = -1;
+            break;
+        case 0x002F:   // the record that starts an encrypted workbook
+            if (current < 0)
+                throw ReadError(passwordProtected());
+            break;
+        case 0x0085:   // a sheet of the sheet list: where its substream starts, and its kind
+            if (length >= 6) {
+                ++sheets;
+                if (quint8(stream[body + 5]) == 0) {   // a worksheet
+                    sheetAt.insert(littleU32(stream, body), worksheets++);
+                }
+            }
+            break;
+        case 0x0200:   // a sheet's dimensions
+            if (length >= 14)
+                cells += qint64(littleU32(stream, body + 4)) * littleU16(stream, body + 10);
+            else if (length >= 10)
+                cells += qint64(littleU16(stream, body + 2)) * littleU16(stream, body + 6);
+            if (cells > kMaxCells)
+                throw ReadError(kNeedsLibreOffice);
+            break;
+        case 0x0006: case 0x0206: case 0x0406:   // a formula cell
+            if (depth == 1 && current >= 0 && length >= 4) {
+                found.formulas.resize(size_t(worksheets));
+                found.formulas[size_t(current)].insert(cellKey(littleU16(stream, body) + 1, littleU16(stream, body + 2) + 1));
+            }
+            break;
+        case 0x0205:   // a boolean or an error value
+            if (depth == 1 && current >= 0 && length >= 8) {
+                CellValue value;
+                const quint8 code = quint8(stream[body + 6]);
+                if (stream[body + 7] != 0) {
+                    value.kind = CellKind::Error;
+                    value.text = errorText(code);
+                } else {
+                    value.kind = CellKind::Boolean;
+                    value.number = code != 0 ? 1 : 0;
+                    value.text = code != 0 ? QStringLiteral("True") : QStringLiteral("False");
+                }
+                found.constants.resize(size_t(worksheets));
+                found.constants[size_t(current)].insert(cellKey(littleU16(stream, body) + 1, littleU16(stream, body + 2) + 1), value);
+            }
+            break;
+        default:
+            break;
+        }
         at = body + length;
     }
+    found.formulas.resize(size_t(worksheets));
+    found.constants.resize(size_t(worksheets));
+    found.sheetsKnown = worksheets > 0 || sheets == 0;
+    return found;
 }
 
 QString freexlFailure(int code)
@@ -67,9 +150,8 @@ QString freexlFailure(int code)
 
 class XlsBook : public WorkbookSource {
 public:
-    explicit XlsBook(const QString& path)
+    XlsBook(const QString& path, const QByteArray& workbookStream) : stream_(scanWorkbookStream(workbookStream))
     {
-        checkDimensions(path);
         const int opened = freexl_open(QFile::encodeName(path).constData(), &handle_);
         if (opened != FREEXL_OK) {
             freexl_close(handle_);
@@ -88,6 +170,13 @@ public:
             names_ << QString::fromUtf8(name);
         }
         ranges_.resize(size_t(names_.size()));
+        // Without a match of the worksheets, no cell could be said to be a formula: the values are
+        // not given at all rather than perhaps wrongly.
+        const bool anyFormula = std::any_of(stream_.formulas.begin(), stream_.formulas.end(), [](const auto& f) { return !f.isEmpty(); });
+        if (stream_.formulas.size() != size_t(names_.size()) && (anyFormula || !stream_.sheetsKnown))
+            fail(QStringLiteral("its sheets cannot be read without LibreOffice (install the package libreoffice-calc-nogui), or once it is saved as .xlsx"));
+        stream_.formulas.resize(size_t(names_.size()));
+        stream_.constants.resize(size_t(names_.size()));
     }
     ~XlsBook() override
     {
@@ -100,6 +189,16 @@ public:
 
     CellValue cell(int sheet, int row, int column) override
     {
+        if (row <= 65536 && column <= 256) {
+            const quint32 key = cellKey(row, column);
+            if (stream_.formulas[size_t(sheet)].contains(key)) {
+                CellValue formula;
+                formula.formula = true;
+                return formula;
+            }
+            if (const auto constant = stream_.constants[size_t(sheet)].constFind(key); constant != stream_.constants[size_t(sheet)].constEnd())
+                return *constant;
+        }
         const auto [rows, columns] = select(sheet);
         if (row > rows || column > columns)
             return {};
@@ -191,6 +290,7 @@ private:
         return value;
     }
 
+    StreamCells stream_;
     const void* handle_ = nullptr;
     QStringList names_;
     int active_ = -1;
@@ -199,9 +299,19 @@ private:
 
 } // namespace
 
-std::unique_ptr<WorkbookSource> openXls(const QString& path)
+bool xlsIsEncrypted(const QByteArray& workbookStream)
 {
-    return std::make_unique<XlsBook>(path);
+    try {
+        scanWorkbookStream(workbookStream);
+        return false;
+    } catch (const ReadError& e) {
+        return QString::fromStdString(e.what()) == passwordProtected();
+    }
+}
+
+std::unique_ptr<WorkbookSource> openXls(const QString& path, const QByteArray& workbookStream)
+{
+    return std::make_unique<XlsBook>(path, workbookStream);
 }
 
 } // namespace office

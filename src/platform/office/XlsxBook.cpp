@@ -11,6 +11,7 @@
 #include "platform/office/ZipPackage.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <charconv>
@@ -153,6 +154,7 @@ private:
 
     std::unique_ptr<ZipPackage> package_;
     std::vector<Sheet> sheets_;
+    QStringList names_;   // the sheets' names in tab order, shared with every caller
     QString sharedTextPart_;
     std::vector<DateKind> styleDates_;   // by cell style index
     bool epoch1904_ = false;
@@ -163,27 +165,54 @@ XlsxBook::XlsxBook(std::unique_ptr<ZipPackage> package) : package_(std::move(pac
     const QString bookPart = ZipPackage::targetOf(package_->relationships(QString()), QStringLiteral("officeDocument"));
     if (bookPart.isEmpty() || !package_->contains(bookPart))
         throw ReadError(QStringLiteral("it is not a spreadsheet (it holds no workbook)"));
-    const XmlPart book(*package_, bookPart);
-    if (!isNamed(book.root(), "workbook"))
-        throw ReadError(QStringLiteral("it is not a spreadsheet"));
-    const QString epoch = text(attribute(child(book.root(), "workbookPr"), "date1904"));
-    epoch1904_ = epoch == u"1" || epoch.compare(u"true", Qt::CaseInsensitive) == 0;
-
     const auto relationships = package_->relationships(bookPart);
-    for (pugi::xml_node node : child(book.root(), "sheets").children()) {
-        if (!isNamed(node, "sheet"))
-            continue;
-        Sheet sheet;
-        sheet.name = text(attribute(node, "name"));
-        const QString id = text(attribute(node, "id"));
-        const auto rel = std::find_if(relationships.begin(), relationships.end(),
-                                      [&](const ZipPackage::Relationship& r) { return r.id == id; });
-        if (rel == relationships.end())
-            throw ReadError(QStringLiteral("its sheet \"%1\" has no content").arg(sheet.name));
-        if (rel->type == u"worksheet" || rel->type == u"xlMacrosheet" || rel->type == u"xlIntlMacrosheet")
-            sheet.part = rel->target;
-        sheets_.push_back(std::move(sheet));
+    // By id, so that a workbook of many sheets is read in linear time. Of equal ids the first
+    // counts: inserted last, it replaces the others.
+    QHash<QString, const ZipPackage::Relationship*> byId;
+    byId.reserve(qsizetype(relationships.size()));
+    for (auto r = relationships.rbegin(); r != relationships.rend(); ++r)
+        byId.insert(r->id, &*r);
+
+    // The workbook part is streamed: it may list a great many sheets, of which only the names and
+    // parts are kept.
+    const auto device = package_->stream(bookPart);
+    QXmlStreamReader xml(device.get());
+    const auto value = [&](QStringView name) {
+        for (const QXmlStreamAttribute& a : xml.attributes())
+            if (a.name() == name)
+                return a.value().toString();
+        return QString();
+    };
+    if (!xml.readNextStartElement() || xml.name() != u"workbook")
+        throw ReadError(QStringLiteral("it is not a spreadsheet"));
+    while (xml.readNextStartElement()) {
+        if (xml.name() == u"workbookPr") {
+            const QString epoch = value(u"date1904");
+            epoch1904_ = epoch == u"1" || epoch.compare(u"true", Qt::CaseInsensitive) == 0;
+            xml.skipCurrentElement();
+        } else if (xml.name() == u"sheets") {
+            while (xml.readNextStartElement()) {
+                if (xml.name() != u"sheet") {
+                    xml.skipCurrentElement();
+                    continue;
+                }
+                Sheet sheet;
+                sheet.name = value(u"name");
+                const ZipPackage::Relationship* rel = byId.value(value(u"id"));
+                xml.skipCurrentElement();
+                if (!rel)
+                    throw ReadError(QStringLiteral("its sheet \"%1\" has no content").arg(sheet.name));
+                if (rel->type == u"worksheet" || rel->type == u"xlMacrosheet" || rel->type == u"xlIntlMacrosheet")
+                    sheet.part = rel->target;
+                names_ << sheet.name;
+                sheets_.push_back(std::move(sheet));
+            }
+        } else {
+            xml.skipCurrentElement();
+        }
     }
+    if (xml.hasError())
+        throw ReadError(xmlFailure(xml, *device, bookPart));
     if (sheets_.empty())
         throw ReadError(QStringLiteral("it has no sheet"));
     sharedTextPart_ = ZipPackage::targetOf(relationships, QStringLiteral("sharedStrings"));
@@ -210,10 +239,7 @@ void XlsxBook::readStyles(const QString& part)
 
 QStringList XlsxBook::sheetNames() const
 {
-    QStringList names;
-    for (const Sheet& sheet : sheets_)
-        names << sheet.name;
-    return names;
+    return names_;
 }
 
 CellValue XlsxBook::cell(int index, int row, int column)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QUrl>
+#include <QXmlStreamReader>
 #include <zip.h>
 
 namespace office {
@@ -191,17 +192,38 @@ std::vector<ZipPackage::Relationship> ZipPackage::relationships(const QString& p
     std::vector<Relationship> result;
     if (!contains(relsPart))
         return result;
-    const XmlPart rels(*this, relsPart);
-    for (pugi::xml_node node : rels.root().children()) {
-        if (!isNamed(node, "Relationship") || text(attribute(node, "TargetMode")).compare(u"External", Qt::CaseInsensitive) == 0)
-            continue;
-        const QString type = text(attribute(node, "Type"));
-        QString target = QUrl::fromPercentEncoding(attribute(node, "Target").value());
-        target = target.startsWith(u'/') ? target.mid(1) : folder + target;
-        target = QDir::cleanPath(target);
-        if (target.startsWith(QStringLiteral("..")) || target.startsWith(u'/'))
-            continue;
-        result.push_back({text(attribute(node, "Id")), type.mid(type.lastIndexOf(u'/') + 1), target});
+    // Read as a stream (a package may hold a great many relationships), within the limit of the
+    // parts held whole.
+    const auto device = openEntry(relsPart, kMaxWholePartBytes);
+    QXmlStreamReader xml(device.get());
+    const auto value = [&](QStringView name) {
+        for (const QXmlStreamAttribute& a : xml.attributes())
+            if (a.name() == name)
+                return a.value().toString();
+        return QString();
+    };
+    if (xml.readNextStartElement()) {
+        while (xml.readNextStartElement()) {
+            if (xml.name() != u"Relationship" || value(u"TargetMode").compare(u"External", Qt::CaseInsensitive) == 0) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            const QString type = value(u"Type");
+            QString target = QUrl::fromPercentEncoding(value(u"Target").toUtf8());
+            target = target.startsWith(u'/') ? target.mid(1) : folder + target;
+            target = QDir::cleanPath(target);
+            const QString id = value(u"Id");
+            xml.skipCurrentElement();
+            if (target.startsWith(QStringLiteral("..")) || target.startsWith(u'/'))
+                continue;
+            result.push_back({id, type.mid(type.lastIndexOf(u'/') + 1), target});
+        }
+    }
+    if (xml.hasError()) {
+        const QString failure = streamFailure(*device);
+        throw ReadError(!failure.isEmpty() ? failure
+                                           : QStringLiteral("its part %1 is not well-formed (%2 at line %3)")
+                                                 .arg(relsPart, xml.errorString()).arg(xml.lineNumber()));
     }
     return result;
 }

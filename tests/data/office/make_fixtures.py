@@ -209,6 +209,82 @@ def script_docx(path):
     write_zip(path, parts)
 
 
+def formulas_xlsx(path):
+    """Sixteen script rows under a header; row 5 holds formulas in both columns."""
+    shared = ['<si><t>Name</t></si>', '<si><t>Text</t></si>']
+    rows = [f'<row r="1">{s("A1", 0)}{s("B1", 1)}</row>']
+    for k in range(2, 18):
+        if k == 5:
+            rows.append('<row r="5"><c r="A5" t="str"><f>"Row_"&amp;ROW()</f><v>Row_5</v></c>'
+                        '<c r="B5" t="str"><f>"Prompt "&amp;ROW()</f><v>Prompt 5</v></c></row>')
+        else:
+            rows.append(f'<row r="{k}"><c r="A{k}" t="inlineStr"><is><t>Row_{k}</t></is></c>'
+                        f'<c r="B{k}" t="inlineStr"><is><t>Prompt {k}</t></is></c></row>')
+    write_zip(path, book_parts([('Script', 'rId1', '')],
+                               [('rId1', 'worksheet', 'worksheets/sheet1.xml', sheet(rows))], shared))
+
+
+def case_names_xlsx(path):
+    """Two rows whose names differ only by case."""
+    shared = ['<si><t>Name</t></si>', '<si><t>Text</t></si>', '<si><t>Dup</t></si>', '<si><t>dup</t></si>',
+              '<si><t>First</t></si>', '<si><t>Second</t></si>']
+    rows = [f'<row r="1">{s("A1", 0)}{s("B1", 1)}</row>', f'<row r="2">{s("A2", 2)}{s("B2", 4)}</row>',
+            f'<row r="3">{s("A3", 3)}{s("B3", 5)}</row>']
+    write_zip(path, book_parts([('Script', 'rId1', '')],
+                               [('rId1', 'worksheet', 'worksheets/sheet1.xml', sheet(rows))], shared))
+
+
+BASIC_MODULE = """<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE script:module PUBLIC "-//OpenOffice.org//DTD OfficeDocument 1.0//EN" "module.dtd">
+<script:module xmlns:script="http://openoffice.org/2000/script" script:name="Module1" script:language="StarBasic">
+Sub SaveWithPassword(src As String, dst As String, filt As String)
+  Dim args(0) As New com.sun.star.beans.PropertyValue
+  args(0).Name = &quot;Hidden&quot;
+  args(0).Value = True
+  doc = StarDesktop.loadComponentFromURL(ConvertToURL(src), &quot;_blank&quot;, 0, args())
+  Dim sargs(1) As New com.sun.star.beans.PropertyValue
+  sargs(0).Name = &quot;FilterName&quot;
+  sargs(0).Value = filt
+  sargs(1).Name = &quot;Password&quot;
+  sargs(1).Value = &quot;secret&quot;
+  doc.storeToURL(ConvertToURL(dst), sargs())
+  doc.close(True)
+End Sub
+</script:module>"""
+
+
+def save_with_password(source, target, filter_name):
+    """Saves source as target with the password "secret", by a macro in a profile of its own."""
+    with tempfile.TemporaryDirectory() as work:
+        profile = f'-env:UserInstallation=file://{work}/profile'
+        subprocess.run(['soffice', profile, '--headless', '--norestore', '--terminate_after_init'],
+                       check=True, stdout=subprocess.DEVNULL, timeout=120)
+        with open(os.path.join(work, 'profile/user/basic/Standard/Module1.xba'), 'w') as module:
+            module.write(BASIC_MODULE)
+        subprocess.run(['soffice', profile, '--headless', '--norestore',
+                        f'macro:///Standard.Module1.SaveWithPassword("{source}","{target}","{filter_name}")'],
+                       check=True, stdout=subprocess.DEVNULL, timeout=120)
+
+
+def encrypted_package(source, target):
+    """The container of a password-protected .xlsx: a compound file (here LibreOffice's password.doc)
+    whose main stream is named EncryptedPackage, as in the files saved with a password."""
+    data = bytearray(open(source, 'rb').read())
+    old = 'WordDocument'.encode('utf-16-le') + b'\0\0'
+    new = 'EncryptedPackage'.encode('utf-16-le') + b'\0\0'
+    at = data.index(old)
+    data[at:at + 64] = new.ljust(64, b'\0')
+    data[at + 0x40:at + 0x42] = len(new).to_bytes(2, 'little')
+    open(target, 'wb').write(data)
+
+
+def damaged_xls(path):
+    """The compound-file signature followed by bytes that are no compound file."""
+    import random
+    generator = random.Random(16)
+    open(path, 'wb').write(b'\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1' + bytes(generator.randrange(256) for _ in range(20000)))
+
+
 def convert(source, fmt):
     with tempfile.TemporaryDirectory() as work:
         subprocess.run(['soffice', f'-env:UserInstallation=file://{work}/profile', '--headless',
@@ -218,7 +294,20 @@ def convert(source, fmt):
         shutil.copy(produced, os.path.join(HERE, os.path.basename(produced)))
 
 
+def script_fixtures():
+    with tempfile.TemporaryDirectory() as work:
+        formulas_xlsx(os.path.join(work, 'formulas.xlsx'))
+        convert(os.path.join(work, 'formulas.xlsx'), 'xls')
+    case_names_xlsx(os.path.join(HERE, 'case_names.xlsx'))
+    save_with_password(os.path.join(HERE, 'script.xlsx'), os.path.join(HERE, 'password.xls'), 'MS Excel 97')
+    save_with_password(os.path.join(HERE, 'script.docx'), os.path.join(HERE, 'password.doc'), 'MS Word 97')
+    encrypted_package(os.path.join(HERE, 'password.doc'), os.path.join(HERE, 'password.xlsx'))
+    encrypted_package(os.path.join(HERE, 'password.doc'), os.path.join(HERE, 'password.docx'))
+    damaged_xls(os.path.join(HERE, 'damaged.xls'))
+
+
 if __name__ == '__main__':
+    script_fixtures()
     script_xlsx(os.path.join(HERE, 'script.xlsx'))
     values_xlsx(os.path.join(HERE, 'values.xlsx'))
     script_docx(os.path.join(HERE, 'script.docx'))

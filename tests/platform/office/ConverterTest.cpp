@@ -122,7 +122,8 @@ TEST(Converter, AConversionThatMakesNothingIsAFailure)
             Workbook(scene.file, converter);
             ADD_FAILURE() << "an empty conversion gave a workbook";
         } catch (const std::runtime_error& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains("could not convert it to .xlsx")) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains("it is damaged or not a complete .xls file (LibreOffice cannot read it)"))
+                << e.what();
         }
     }
     expectNothingLeft(scene, "script.xls");

@@ -26,6 +26,23 @@ TEST(Document, ReadsTheTopLevelTablesAndTheirCells)
     EXPECT_EQ(document.cellText(2, 1, 3), "three");
 }
 
+TEST(Document, AScopeKeepsOnlyWhatTheCallerNeeds)
+{
+    // The second table: one row of three cells, the second holding a nested table.
+    const Document document(fixture("script.docx"), Converter(), {2, 3, 1});
+    ASSERT_EQ(document.tableCount(), 2);
+    EXPECT_EQ(document.rowCount(1), 3);
+    EXPECT_TRUE(document.rowsCut(1));
+    EXPECT_EQ(document.columnCount(1), 2);   // cells beyond the scope are still counted
+    EXPECT_EQ(document.cellText(1, 3, 1), "Empty");
+    EXPECT_FALSE(document.hasCell(1, 3, 2));
+    EXPECT_EQ(document.rowCount(2), 1);
+    EXPECT_FALSE(document.rowsCut(2));
+    EXPECT_EQ(document.columnCount(2), 3);
+    EXPECT_EQ(document.cellText(2, 1, 1), "one");
+    EXPECT_FALSE(document.hasCell(2, 1, 2));
+}
+
 TEST(Document, MergedCellsAreCountedAsTheTableShowsThem)
 {
     const Document document(fixture("script.docx"), Converter());
