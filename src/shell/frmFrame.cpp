@@ -1,6 +1,7 @@
 #include "shell/frmFrame.h"
 
 #include "platform/db/Connection.h"
+#include "platform/ui/MenuShortcuts.h"
 #include "platform/ui/Twips.h"
 #include "shell/ErrorTrap.h"
 #include "shell/SettingsConnection.h"
@@ -32,6 +33,8 @@ frmFrame::frmFrame() : mdiArea_(new QMdiArea(this))
     setObjectName(QStringLiteral("frmFrame"));
     setCentralWidget(mdiArea_);
     theFrame = this;
+    // The menu bar's shortcuts run their items also while a text box has the focus.
+    ui::GiveMenuShortcutsPriority();
 }
 
 frmFrame::~frmFrame()
