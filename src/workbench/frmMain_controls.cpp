@@ -46,10 +46,14 @@ void frmMain::createMainPanel()
     slWAVFormScale->setTickPosition(QSlider::TicksBothSides);
     slWAVFormScale->setInvertedAppearance(true); // the smallest value at the top
 
+    // The picture box reserves the view's place and gives it its inner size. The view lies a few
+    // pixels off the box (its place scales, the box's does not) and draws the sunken border
+    // itself, so the box draws nothing and lets clicks through: the two always look as one.
     Picture1 = new QFrame(frCadenzo);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Picture1->setLineWidth(2);
+    Picture1->setFrameShape(QFrame::NoFrame);
+    Picture1->setContentsMargins(2, 2, 2, 2);
+    Picture1->setAttribute(Qt::WA_TransparentForMouseEvents);
     SetDesignGeometry(Picture1, {kPictureLeft, kPictureTop, kPictureWidth, kPictureHeight});
 
     frAction = NewFrame(frCadenzo, "frAction");

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -115,8 +116,55 @@ TEST_P(StartupTest, TheContentButtonTogglesTheBoxAndTheListHeight)
     EXPECT_EQ(main.DesignGeometry(main.lvAudioDetails), (workbench::LayoutRect{120 * sf, 5880 * sf, 13200 * sf, 4215 * sf}));
 }
 
+// The picture box draws nothing of its own: where it and the view do not overlap the panel
+// shows as it would without the box, so no strip of a border shows beside the view at any scale.
+TEST_P(StartupTest, TheViewAndItsPictureBoxLookAsOne)
+{
+    frmMain& main = MainWindow();
+    QWidget* view = main.EDT->WaveformDisplay().widget();
+    ASSERT_TRUE(view);
+    const QRect box = main.Picture1->geometry();
+    EXPECT_NE(box, view->geometry()) << "the box and the view differ in place at every scale";
+    const QImage with = main.frCadenzo->grab(box).toImage();
+    main.Picture1->hide();
+    const QImage without = main.frCadenzo->grab(box).toImage();
+    main.Picture1->show();
+    // The slider, which overlaps the box at 200 %, is left out: its groove is drawn afresh.
+    const QRect slider = main.slWAVFormScale->geometry().translated(-box.topLeft());
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (!slider.contains(x, y))
+                ASSERT_EQ(with.pixel(x, y), without.pixel(x, y)) << x << "," << y;
+    EXPECT_TRUE(main.Picture1->testAttribute(Qt::WA_TransparentForMouseEvents)) << "the slider stays reachable";
+}
+
+// The panels shown in front of the main panel paint their background: the white value labels
+// under them do not show through.
+TEST_P(StartupTest, ThePanelsInFrontHideWhatIsBehindThem)
+{
+    frmMain& main = MainWindow();
+    for (QWidget* panel : {static_cast<QWidget*>(main.frLoadFiles), static_cast<QWidget*>(main.frExportFiles)}) {
+        SCOPED_TRACE(panel->objectName().toStdString());
+        EXPECT_TRUE(panel->autoFillBackground());
+        panel->setGeometry(main.frCadenzo->mapTo(&main, main.frLocations->geometry().topLeft()).x(),
+                           main.frCadenzo->mapTo(&main, main.frLocations->geometry().topLeft()).y(), 600, 80);
+        panel->show();
+        panel->raise();
+        const QImage shot = main.grab().toImage();
+        const QPoint label = main.LabelSelectionDuration->mapTo(&main, main.LabelSelectionDuration->rect().center());
+        ASSERT_TRUE(panel->geometry().contains(label));
+        // The panel's own colour, as in an empty spot of it, not the label's white.
+        const QPoint empty = panel->geometry().bottomRight() - QPoint(8, 8);
+        EXPECT_NE(shot.pixelColor(label), QColor(Qt::white));
+        EXPECT_EQ(shot.pixelColor(label), shot.pixelColor(empty));
+        panel->hide();
+    }
+    EXPECT_TRUE(main.frPreferences->autoFillBackground());
+}
+
 INSTANTIATE_TEST_SUITE_P(Percent, StartupTest,
                          ::testing::Values(Scale{100, 1.0, {50, 20}}, Scale{150, 1.5, {75, 30}},
+                                           Scale{200, 2.0, {100, 40}},
                                            Scale{125, 1.25, {62, 25}},
                                            // Outside the slider's range: taken as 100 %.
                                            Scale{80, 1.0, {50, 20}}, Scale{250, 1.0, {50, 20}}),
