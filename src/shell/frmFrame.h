@@ -38,6 +38,13 @@ public:
     void setWidthTwips(double width);
     void setHeightTwips(double height);
 
+    // Sizes the frame to its twips where they fit the screen's available area, else to the area;
+    // the client area then scrolls, so every control stays within reach.
+    void fitToScreen();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QMdiArea* mdiArea_;
     double widthTwips_ = 0;

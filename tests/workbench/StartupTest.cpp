@@ -13,7 +13,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QMdiArea>
+#include <QScreen>
+#include <QScrollBar>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -114,6 +117,35 @@ TEST_P(StartupTest, TheContentButtonTogglesTheBoxAndTheListHeight)
     EXPECT_EQ(main.cbContent->text(), "Expand Content");
     EXPECT_FALSE(main.txbContent->isVisible());
     EXPECT_EQ(main.DesignGeometry(main.lvAudioDetails), (workbench::LayoutRect{120 * sf, 5880 * sf, 13200 * sf, 4215 * sf}));
+}
+
+// The frame keeps its design size where the screen has room for it, else takes the screen's
+// available area, and its client area scrolls to every control (the offscreen screen is 800 x 800).
+TEST_P(StartupTest, TheFrameFitsTheScreenAndScrollsToEveryControl)
+{
+    const double sf = GetParam().factor;
+    const QRect available = frame->screen()->availableGeometry();
+    const QSize design(ui::WholePixels(14075 * sf), ui::WholePixels(11200 * sf));
+    const QSize decoration = frame->frameGeometry().size() - frame->size();
+    EXPECT_EQ(frame->size(), design.boundedTo(available.size() - decoration));
+    EXPECT_TRUE(available.contains(frame->frameGeometry()));
+
+    frmMain& main = MainWindow();
+    QMdiArea* area = frame->mdiArea();
+    QApplication::processEvents();
+    QScrollBar* across = area->horizontalScrollBar();
+    QScrollBar* down = area->verticalScrollBar();
+    const QSize window = ui::OuterWindow(&main)->size();
+    EXPECT_EQ(down->isVisible(), window.height() > area->viewport()->height());
+    EXPECT_EQ(across->isVisible(), window.width() > area->viewport()->width());
+    across->setValue(across->maximum());
+    down->setValue(down->maximum());
+    QApplication::processEvents();
+    // The segment table's bottom right corner is then inside the client area.
+    const QPoint corner = main.lvAudioDetails->mapTo(area->viewport(), main.lvAudioDetails->rect().bottomRight());
+    EXPECT_TRUE(area->viewport()->rect().contains(corner)) << corner.x() << "," << corner.y();
+    // The placements inside stay as they are.
+    EXPECT_EQ(main.lvAudioDetails->geometry(), ui::TwipsRect(120 * sf, 5880 * sf, 13200 * sf, 4215 * sf));
 }
 
 // The picture box draws nothing of its own: where it and the view do not overlap the panel
