@@ -1,6 +1,8 @@
 // The main panel and the hidden controls in their design state; ApplyScaling places them.
 #include "workbench/frmMain.h"
 
+#include "platform/ui/WindowGeometry.h"
+
 #include "workbench/DesignControls.h"
 
 #include <QComboBox>
@@ -201,4 +203,9 @@ void frmMain::createHiddenControls()
     SetDesignGeometry(opRowEach[0], {120, 240, 2700, 255});
     SetDesignGeometry(opRowEach[1], {120, 540, 2700, 255});
     place(txbSilencePerc, 227, 67, 19);
+    // Out of sight, so out of the Tab order too: a key would type into a box the user cannot see.
+    for (QWidget* outside : {static_cast<QWidget*>(cbxFrequency), static_cast<QWidget*>(cbxBits),
+                             static_cast<QWidget*>(cbxBitRate), static_cast<QWidget*>(txbSilencePerc),
+                             static_cast<QWidget*>(frRowEach)})
+        ui::NoFocusWhileOutside(outside);
 }

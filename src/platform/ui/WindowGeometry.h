@@ -21,4 +21,8 @@ void SetOuterGeometryTwips(QWidget* window, double left, double top, double widt
 // available room; moved inside the area where it would reach beyond it.
 QRect FitOnScreen(const QRect& client, const QMargins& decoration, const QRect& available);
 
+// A control placed outside the area its containers show takes no keyboard focus (Tab passes it
+// by), and takes its focus back when it is placed where it shows. Follows later moves too.
+void NoFocusWhileOutside(QWidget* control);
+
 }  // namespace ui
