@@ -135,6 +135,7 @@ frmBatchProcessor::frmBatchProcessor(BatchState& state, BatchWindowHost& host, Q
 
     ConnectHandlers();
     ui::FitCaptions(this);
+    ui::FramesThroughCaptions(this);
     loadedWindow = this;
 }
 

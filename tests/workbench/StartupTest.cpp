@@ -6,6 +6,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/sound/SoundEditor.h"
 #include "shell/frmFrame.h"
+#include "support/CaptionCheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -146,6 +147,18 @@ TEST_P(StartupTest, TheFrameFitsTheScreenAndScrollsToEveryControl)
     EXPECT_TRUE(area->viewport()->rect().contains(corner)) << corner.x() << "," << corner.y();
     // The placements inside stay as they are.
     EXPECT_EQ(main.lvAudioDetails->geometry(), ui::TwipsRect(120 * sf, 5880 * sf, 13200 * sf, 4215 * sf));
+}
+
+// Every caption shows whole and no control stands on a frame's border, at every scale; the
+// preferences panel too.
+TEST_P(StartupTest, EveryCaptionShowsWholeClearOfTheFrameBorders)
+{
+    frmMain& main = MainWindow();
+    EXPECT_EQ(test::CutCaptions(main.frCadenzo), QStringList());
+    EXPECT_EQ(test::ControlsOnFrameBorders(main.frCadenzo), QStringList());
+    main.mnuPreferences_Click();
+    EXPECT_EQ(test::CutCaptions(main.frPreferences), QStringList());
+    EXPECT_EQ(test::ControlsOnFrameBorders(main.frPreferences), QStringList());
 }
 
 // The picture box draws nothing of its own: where it and the view do not overlap the panel
