@@ -31,8 +31,8 @@ inline QStringList CutCaptions(const QWidget* window)
         } else if (qobject_cast<const QCheckBox*>(control) || qobject_cast<const QRadioButton*>(control)) {
             caption = static_cast<const QAbstractButton*>(control)->text();
             whole = caption.isEmpty() || control->sizeHint().width() <= control->width();
-            if (dynamic_cast<const ui::WrappingCheckBox*>(control))
-                whole = whole && control->sizeHint().height() <= control->height();
+            if (const auto* box = dynamic_cast<const ui::WrappingCheckBox*>(control); box && box->wraps())
+                whole = whole && box->sizeHint().height() <= box->height();
         } else if (const auto* button = qobject_cast<const QPushButton*>(control)) {
             caption = button->text();
             const int room = button->width() - 6;

@@ -33,8 +33,8 @@ bool CaptionFits(const QWidget* control)
                    + 2 * label->margin() + qMax(0, label->indent())
             <= label->width();
     }
-    if (dynamic_cast<const WrappingCheckBox*>(control))
-        return control->sizeHint().width() <= control->width() && control->sizeHint().height() <= control->height();
+    if (const auto* box = dynamic_cast<const WrappingCheckBox*>(control))
+        return box->sizeHint().width() <= box->width() && (!box->wraps() || box->sizeHint().height() <= box->height());
     if (qobject_cast<const QCheckBox*>(control) || qobject_cast<const QRadioButton*>(control))
         return static_cast<const QAbstractButton*>(control)->text().isEmpty()
             || control->sizeHint().width() <= control->width();
@@ -127,6 +127,11 @@ QRect WrappingCheckBox::captionRect() const
     QStyleOptionButton option;
     initStyleOption(&option);
     return style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
+}
+
+bool WrappingCheckBox::wraps() const
+{
+    return QCheckBox::sizeHint().width() > width();
 }
 
 QSize WrappingCheckBox::sizeHint() const

@@ -29,6 +29,8 @@ class WrappingCheckBox : public QCheckBox {
 public:
     explicit WrappingCheckBox(const QString& caption, QWidget* parent = nullptr);
     QSize sizeHint() const override;
+    // Whether the caption takes more than one line at the box's width.
+    bool wraps() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

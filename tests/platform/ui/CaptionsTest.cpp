@@ -48,6 +48,9 @@ TEST(Captions, ACheckBoxMadeForTwoLinesWrapsItsCaption)
     window.setFont(ui::DesignFont(8.25));
     auto* box = new ui::WrappingCheckBox(QStringLiteral("Case Sensitive"), &window);
     box->setGeometry(ui::TwipsRect(0, 0, 975, 375));
+    // One that fits on its line keeps its font.
+    auto* wide = new ui::WrappingCheckBox(QStringLiteral("Incr. Number (1_)"), &window);
+    wide->setGeometry(ui::TwipsRect(0, 600, 1695, 255));
     ui::FitCaptions(&window);
     window.show();
     EXPECT_LE(box->sizeHint().width(), box->width());
@@ -55,4 +58,6 @@ TEST(Captions, ACheckBoxMadeForTwoLinesWrapsItsCaption)
     // On two lines; one line would need a font far below 7.5 pt.
     EXPECT_GE(box->font().pointSizeF(), 7.5);
     EXPECT_GT(box->sizeHint().height(), box->fontMetrics().height());
+    EXPECT_FALSE(wide->wraps());
+    EXPECT_DOUBLE_EQ(wide->font().pointSizeF(), 8.25);
 }
