@@ -85,6 +85,10 @@ void frmFrame::fitToScreen()
 void frmFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    // On the first showing only: a size the user gives the frame later stays.
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
     fitToScreen();
     // Again once the window manager has put its frame around the window.
     QTimer::singleShot(300, this, &frmFrame::fitToScreen);

@@ -49,6 +49,7 @@ private:
     QMdiArea* mdiArea_;
     double widthTwips_ = 0;
     double heightTwips_ = 0;
+    bool shownOnce_ = false;
 };
 
 // The frame of this run, or nullptr before Main has made it (or after it is gone).
