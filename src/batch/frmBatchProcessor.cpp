@@ -137,6 +137,7 @@ frmBatchProcessor::frmBatchProcessor(BatchState& state, BatchWindowHost& host, Q
     ConnectHandlers();
     connect(&ProgramEnd::instance(), &ProgramEnd::EndRequested, this, [this] { StopRunForExit(); });
     ui::FitCaptions(this);
+    ui::FramesThroughCaptions(this);
     loadedWindow = this;
 }
 

@@ -64,7 +64,8 @@ QLineEdit* MakeTextBox(QWidget* parent, const char* name, const QString& text, d
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, double left, double top,
                         double width, double height = 255)
 {
-    auto* box = Named(new QCheckBox(caption, parent), name);
+    // A box made two lines high wraps its caption onto the second line.
+    auto* box = Named(new ui::WrappingCheckBox(caption, parent), name);
     Place(box, left, top, width, height);
     return box;
 }
@@ -140,6 +141,7 @@ frmDuvuzaZir::frmDuvuzaZir(RenameWizardState& state, RenameWizardHost& host, QWi
 
     ConnectHandlers();
     ui::FitCaptions(this);
+    ui::FramesThroughCaptions(this);
     loadedWindow = this;
 }
 

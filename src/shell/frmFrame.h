@@ -38,10 +38,18 @@ public:
     void setWidthTwips(double width);
     void setHeightTwips(double height);
 
+    // Sizes the frame to its twips where they fit the screen's available area, else to the area;
+    // the client area then scrolls, so every control stays within reach.
+    void fitToScreen();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QMdiArea* mdiArea_;
     double widthTwips_ = 0;
     double heightTwips_ = 0;
+    bool shownOnce_ = false;
 };
 
 // The frame of this run, or nullptr before Main has made it (or after it is gone).

@@ -5,6 +5,7 @@
 
 #include "platform/basic/Numbers.h"
 #include "platform/sound/SoundEditor.h"
+#include "platform/ui/Captions.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WindowGeometry.h"
@@ -84,6 +85,7 @@ frmMain::frmMain(MainWindowState& windowState, QWidget* parent) : QWidget(parent
     connectEditing();
     createExportParts();
     connectRenameWizard();
+    ui::FramesThroughCaptions(this);
 }
 
 frmMain::~frmMain() = default;

@@ -1,6 +1,8 @@
 // The main panel and the hidden controls in their design state; ApplyScaling places them.
 #include "workbench/frmMain.h"
 
+#include "platform/ui/WindowGeometry.h"
+
 #include "workbench/DesignControls.h"
 
 #include <QComboBox>
@@ -46,10 +48,14 @@ void frmMain::createMainPanel()
     slWAVFormScale->setTickPosition(QSlider::TicksBothSides);
     slWAVFormScale->setInvertedAppearance(true); // the smallest value at the top
 
+    // The picture box reserves the view's place and gives it its inner size. The view lies a few
+    // pixels off the box (its place scales, the box's does not) and draws the sunken border
+    // itself, so the box draws nothing and lets clicks through: the two always look as one.
     Picture1 = new QFrame(frCadenzo);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Picture1->setLineWidth(2);
+    Picture1->setFrameShape(QFrame::NoFrame);
+    Picture1->setContentsMargins(2, 2, 2, 2);
+    Picture1->setAttribute(Qt::WA_TransparentForMouseEvents);
     SetDesignGeometry(Picture1, {kPictureLeft, kPictureTop, kPictureWidth, kPictureHeight});
 
     frAction = NewFrame(frCadenzo, "frAction");
@@ -197,4 +203,9 @@ void frmMain::createHiddenControls()
     SetDesignGeometry(opRowEach[0], {120, 240, 2700, 255});
     SetDesignGeometry(opRowEach[1], {120, 540, 2700, 255});
     place(txbSilencePerc, 227, 67, 19);
+    // Out of sight, so out of the Tab order too: a key would type into a box the user cannot see.
+    for (QWidget* outside : {static_cast<QWidget*>(cbxFrequency), static_cast<QWidget*>(cbxBits),
+                             static_cast<QWidget*>(cbxBitRate), static_cast<QWidget*>(txbSilencePerc),
+                             static_cast<QWidget*>(frRowEach)})
+        ui::NoFocusWhileOutside(outside);
 }

@@ -9,10 +9,8 @@
 #include "workbench/InsertLength.h"
 
 #include <QAction>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTextEdit>
@@ -26,38 +24,6 @@ QString timeText(int ms)
 {
     return sound::SoundEditor::FormatPosition(ms, 0, 1);
 }
-
-// A text box keeps Ctrl+Z for its own text; in the main window the key undoes the last audio
-// edit wherever the focus is, as the menu item does. The filter claims the key before the box's
-// own undo sees it and triggers the menu item instead.
-class AudioUndoKey : public QObject {
-public:
-    AudioUndoKey(QAction* undo, QObject* parent) : QObject(parent), undo_(undo) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const QEvent::Type type = event->type();
-        if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) && isUndoKey(static_cast<QKeyEvent*>(event))) {
-            if (type == QEvent::ShortcutOverride) {
-                // The key comes to the box as a key press, taken below, and not as a shortcut too.
-                event->accept();
-            } else {
-                undo_->trigger();
-            }
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool isUndoKey(const QKeyEvent* key) const
-    {
-        const QKeySequence shortcut = undo_->shortcut();
-        return !shortcut.isEmpty() && shortcut.count() == 1 && key->keyCombination() == shortcut[0];
-    }
-
-    QAction* undo_;
-};
 
 struct Selection {
     int available = 0;
@@ -98,12 +64,6 @@ void frmMain::connectEditing()
     connect(cbZoomSelection, &QPushButton::clicked, this, &frmMain::cbZoomSelection_Click);
     // Also when the program sets the value: the one value it sets, 450, gives the design 100 %.
     connect(slWAVFormScale, &QSlider::valueChanged, this, &frmMain::slWAVFormScale_Scroll);
-
-    auto* undoKey = new AudioUndoKey(mnuUndo, this);
-    for (QWidget* child : findChildren<QWidget*>()) {
-        if (qobject_cast<QLineEdit*>(child) || qobject_cast<QTextEdit*>(child) || qobject_cast<QPlainTextEdit*>(child))
-            child->installEventFilter(undoKey);
-    }
 
     TimerMenuEnabler = new QTimer(this);
     TimerMenuEnabler->setObjectName(QStringLiteral("TimerMenuEnabler"));

@@ -12,6 +12,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/Shell.h"
 #include "platform/sound/SoundEditor.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Twips.h"
 #include "shell/Support.h"
@@ -65,6 +66,7 @@ std::optional<std::pair<quint64, quint64>> fileUnder(const QString& path)
 void frmMain::createExportParts()
 {
     frExportFiles = NewFrame(this, "frExportFiles", QStringLiteral("Exporting Individual Files..."));
+    ui::PaintOwnBackground(frExportFiles); // shown in front of the main panel
     lbExporting = NewLabel(frExportFiles, "lbExporting", QStringLiteral("Exporting Individual Files..."),
                            Qt::AlignCenter);
     lbExporting->setGeometry(ui::TwipsRect(240, 300, 7920, 255));

@@ -9,6 +9,7 @@
 #include "platform/files/Files.h"
 #include "platform/office/Document.h"
 #include "platform/office/Workbook.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WindowGeometry.h"
@@ -78,6 +79,7 @@ auto refusingUnreadable(Read&& read) -> decltype(read())
 void frmMain::createScriptImport()
 {
     frLoadFiles = NewFrame(this, "frLoadFiles", QStringLiteral("Loading Script File..."));
+    ui::PaintOwnBackground(frLoadFiles); // shown in front of the main panel
     frLoadFiles->hide();
     // The panel lies on the window's own surface, which counts in pixels; its children in twips.
     SetDesignGeometry(frLoadFiles, {0, 0, 9840 / ui::TwipsPerPixel, 3015 / ui::TwipsPerPixel});

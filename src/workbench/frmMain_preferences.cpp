@@ -5,6 +5,7 @@
 
 #include "platform/basic/Numbers.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/ErrorTrap.h"
 #include "shell/SettingsConnection.h"
@@ -50,6 +51,7 @@ QString wholePercent(double fraction)
 void frmMain::createPreferencesPanel()
 {
     frPreferences = NewFrame(this, "frPreferences");
+    ui::PaintOwnBackground(frPreferences); // shown in front of the main panel
     frPreferences->hide();
     QGroupBox* panel = frPreferences;
     auto at = [this](QWidget* control, double left, double top, double width, double height) {

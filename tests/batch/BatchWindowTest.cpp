@@ -4,6 +4,8 @@
 #include "shell/frmFrame.h"
 #include "support/CaptionCheck.h"
 
+#include <QRadioButton>
+
 #include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -39,6 +41,11 @@ TEST_F(BatchWindowTest, EveryCaptionShowsWhole)
 {
     frmBatchProcessor& w = open();
     EXPECT_EQ(test::CutCaptions(&w), QStringList());
+    // Each format shows its own option frames; none of their options stands on a frame's border.
+    for (QRadioButton* format : w.opFormat) {
+        format->click();
+        EXPECT_EQ(test::ControlsOnFrameBorders(&w), QStringList()) << format->text().toStdString();
+    }
 }
 
 TEST_F(BatchWindowTest, WithoutAProjectFolderNothingIsOffered)

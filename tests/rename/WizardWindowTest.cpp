@@ -114,10 +114,8 @@ TEST_F(WizardTest, MoveButtonsKeepBothListsSorted)
 TEST_F(WizardTest, EveryCaptionShowsWhole)
 {
     frmDuvuzaZir& w = open(makeFolder("takes", {}));
-    QStringList cut = test::CutCaptions(&w);
-    // Its design gives this box two lines, which a check box does not wrap into.
-    cut.removeAll(QStringLiteral("chCaseSensitive \"Case Sensitive\""));
-    EXPECT_EQ(cut, QStringList());
+    EXPECT_EQ(test::CutCaptions(&w), QStringList());
+    EXPECT_EQ(test::ControlsOnFrameBorders(&w), QStringList());
     w.cbFlip->click();
     EXPECT_EQ(test::CutCaptions(&w).filter(QStringLiteral("cbFlip")), QStringList());
 }

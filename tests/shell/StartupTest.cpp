@@ -8,6 +8,7 @@
 #include "shell/frmAbout.h"
 #include "shell/frmFrame.h"
 
+#include <QScreen>
 #include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -183,7 +184,10 @@ TEST_F(StartupTest, TheScaleComesFromRow18)
     EXPECT_DOUBLE_EQ(ScaleFactor, 1.25);
     EXPECT_DOUBLE_EQ(Frame()->widthTwips(), 14075 * 1.25);
     EXPECT_DOUBLE_EQ(Frame()->heightTwips(), 14000);
-    EXPECT_EQ(Frame()->size(), QSize(ui::WholePixels(14075 * 1.25), ui::WholePixels(14000)));
+    // In whole pixels, within the screen's available area.
+    const QSize design(ui::WholePixels(14075 * 1.25), ui::WholePixels(14000));
+    const QSize decoration = Frame()->frameGeometry().size() - Frame()->size();
+    EXPECT_EQ(Frame()->size(), design.boundedTo(Frame()->screen()->availableGeometry().size() - decoration));
 }
 
 TEST_F(StartupTest, AboutOpensAtItsFixedPlaceAndSizeWhateverTheScale)

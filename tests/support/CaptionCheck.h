@@ -6,6 +6,8 @@
 #include "platform/ui/Captions.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,6 +31,8 @@ inline QStringList CutCaptions(const QWidget* window)
         } else if (qobject_cast<const QCheckBox*>(control) || qobject_cast<const QRadioButton*>(control)) {
             caption = static_cast<const QAbstractButton*>(control)->text();
             whole = caption.isEmpty() || control->sizeHint().width() <= control->width();
+            if (const auto* box = dynamic_cast<const ui::WrappingCheckBox*>(control); box && box->wraps())
+                whole = whole && box->sizeHint().height() <= box->height();
         } else if (const auto* button = qobject_cast<const QPushButton*>(control)) {
             caption = button->text();
             const int room = button->width() - 6;
@@ -45,6 +49,46 @@ inline QStringList CutCaptions(const QWidget* window)
             cut << QStringLiteral("%1 \"%2\"").arg(control->objectName(), caption);
     }
     return cut;
+}
+
+// The row where a frame's top border is drawn: at three quarters of its width (right of the
+// caption), the first row that differs from the row above the frame.
+inline int FrameTopBorderRow(const QGroupBox* frame)
+{
+    const QImage shot = const_cast<QGroupBox*>(frame)->grab().toImage();
+    const int x = frame->width() * 3 / 4;
+    for (int y = 1; y < shot.height(); ++y)
+        if (shot.pixelColor(x, y) != shot.pixelColor(x, 0))
+            return y;
+    return -1;
+}
+
+// The shown controls of a window that stand on the top border or the caption of the captioned frame
+// (group box) that holds them.
+inline QStringList ControlsOnFrameBorders(const QWidget* window)
+{
+    QStringList on;
+    for (const QGroupBox* frame : window->findChildren<QGroupBox*>()) {
+        if (frame->title().isEmpty() || !frame->isVisibleTo(window))
+            continue;
+        const int border = FrameTopBorderRow(frame);
+        const QRect caption(0, 0, frame->fontMetrics().horizontalAdvance(frame->title()) + 12,
+                            frame->fontMetrics().height());
+        for (const QWidget* control : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!control->isVisibleTo(window))
+                continue;
+            const QRect r = control->geometry();
+            if (r.top() <= border || r.intersects(caption))
+            {
+                const auto* button = qobject_cast<const QAbstractButton*>(control);
+                const QString name = !control->objectName().isEmpty() ? control->objectName()
+                                     : button                          ? button->text()
+                                                                       : QString::fromLatin1(control->metaObject()->className());
+                on << QStringLiteral("%1 in \"%2\"").arg(name, frame->title());
+            }
+        }
+    }
+    return on;
 }
 
 }  // namespace test

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTest>
 
 namespace {
 
@@ -259,3 +260,30 @@ TEST_F(MainWindowTest, ThePanelShowsCentredOverTheHiddenMainPanel)
 }
 
 } // namespace
+
+// The boxes kept beyond the window's edge are out of the Tab order: from Suffix, Tab goes round the
+// shown controls only, and a key never types into a box the user cannot see.
+TEST_F(MainWindowTest, TabNeverReachesTheBoxesBeyondTheWindowsEdge)
+{
+    frmMain& main = load();
+    main.opSourceFileFormat[1]->click(); // .mp3 shows the bit-rate box, still beyond the edge
+    ASSERT_TRUE(main.cbxBitRate->isVisible());
+    main.opAutoNaming[1]->click(); // the naming scheme's boxes, Suffix among them
+    main.mnuPreferences_Click();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    main.txbSuffix->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.txbSuffix->hasFocus(); }));
+    const QString bitRate = main.cbxBitRate->currentText();
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        const QRect shown = QRect(focus->mapTo(&main, QPoint(0, 0)), focus->size());
+        EXPECT_TRUE(main.rect().intersects(shown)) << i << " " << focus->objectName().toStdString();
+    }
+    QTest::keyClicks(QApplication::focusWidget(), "x");
+    EXPECT_EQ(main.cbxBitRate->currentText(), bitRate);
+    for (QComboBox* hidden : {main.cbxFrequency, main.cbxBits, main.cbxBitRate})
+        EXPECT_EQ(hidden->focusPolicy(), Qt::NoFocus);
+}

@@ -6,13 +6,18 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/sound/SoundEditor.h"
 #include "shell/frmFrame.h"
+#include "support/CaptionCheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QMdiArea>
+#include <QScreen>
+#include <QScrollBar>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -115,8 +120,96 @@ TEST_P(StartupTest, TheContentButtonTogglesTheBoxAndTheListHeight)
     EXPECT_EQ(main.DesignGeometry(main.lvAudioDetails), (workbench::LayoutRect{120 * sf, 5880 * sf, 13200 * sf, 4215 * sf}));
 }
 
+// The frame keeps its design size where the screen has room for it, else takes the screen's
+// available area, and its client area scrolls to every control (the offscreen screen is 800 x 800).
+TEST_P(StartupTest, TheFrameFitsTheScreenAndScrollsToEveryControl)
+{
+    const double sf = GetParam().factor;
+    const QRect available = frame->screen()->availableGeometry();
+    const QSize design(ui::WholePixels(14075 * sf), ui::WholePixels(11200 * sf));
+    const QSize decoration = frame->frameGeometry().size() - frame->size();
+    EXPECT_EQ(frame->size(), design.boundedTo(available.size() - decoration));
+    EXPECT_TRUE(available.contains(frame->frameGeometry()));
+
+    frmMain& main = MainWindow();
+    QMdiArea* area = frame->mdiArea();
+    QApplication::processEvents();
+    QScrollBar* across = area->horizontalScrollBar();
+    QScrollBar* down = area->verticalScrollBar();
+    const QSize window = ui::OuterWindow(&main)->size();
+    EXPECT_EQ(down->isVisible(), window.height() > area->viewport()->height());
+    EXPECT_EQ(across->isVisible(), window.width() > area->viewport()->width());
+    across->setValue(across->maximum());
+    down->setValue(down->maximum());
+    QApplication::processEvents();
+    // The segment table's bottom right corner is then inside the client area.
+    const QPoint corner = main.lvAudioDetails->mapTo(area->viewport(), main.lvAudioDetails->rect().bottomRight());
+    EXPECT_TRUE(area->viewport()->rect().contains(corner)) << corner.x() << "," << corner.y();
+    // The placements inside stay as they are.
+    EXPECT_EQ(main.lvAudioDetails->geometry(), ui::TwipsRect(120 * sf, 5880 * sf, 13200 * sf, 4215 * sf));
+}
+
+// Every caption shows whole and no control stands on a frame's border, at every scale; the
+// preferences panel too.
+TEST_P(StartupTest, EveryCaptionShowsWholeClearOfTheFrameBorders)
+{
+    frmMain& main = MainWindow();
+    EXPECT_EQ(test::CutCaptions(main.frCadenzo), QStringList());
+    EXPECT_EQ(test::ControlsOnFrameBorders(main.frCadenzo), QStringList());
+    main.mnuPreferences_Click();
+    EXPECT_EQ(test::CutCaptions(main.frPreferences), QStringList());
+    EXPECT_EQ(test::ControlsOnFrameBorders(main.frPreferences), QStringList());
+}
+
+// The picture box draws nothing of its own: where it and the view do not overlap the panel
+// shows as it would without the box, so no strip of a border shows beside the view at any scale.
+TEST_P(StartupTest, TheViewAndItsPictureBoxLookAsOne)
+{
+    frmMain& main = MainWindow();
+    QWidget* view = main.EDT->WaveformDisplay().widget();
+    ASSERT_TRUE(view);
+    const QRect box = main.Picture1->geometry();
+    EXPECT_NE(box, view->geometry()) << "the box and the view differ in place at every scale";
+    const QImage with = main.frCadenzo->grab(box).toImage();
+    main.Picture1->hide();
+    const QImage without = main.frCadenzo->grab(box).toImage();
+    main.Picture1->show();
+    // The slider, which overlaps the box at 200 %, is left out: its groove is drawn afresh.
+    const QRect slider = main.slWAVFormScale->geometry().translated(-box.topLeft());
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (!slider.contains(x, y))
+                ASSERT_EQ(with.pixel(x, y), without.pixel(x, y)) << x << "," << y;
+    EXPECT_TRUE(main.Picture1->testAttribute(Qt::WA_TransparentForMouseEvents)) << "the slider stays reachable";
+}
+
+// The panels shown in front of the main panel paint their background: the white value labels
+// under them do not show through.
+TEST_P(StartupTest, ThePanelsInFrontHideWhatIsBehindThem)
+{
+    frmMain& main = MainWindow();
+    for (QWidget* panel : {static_cast<QWidget*>(main.frLoadFiles), static_cast<QWidget*>(main.frExportFiles)}) {
+        SCOPED_TRACE(panel->objectName().toStdString());
+        EXPECT_TRUE(panel->autoFillBackground());
+        panel->setGeometry(main.frCadenzo->mapTo(&main, main.frLocations->geometry().topLeft()).x(),
+                           main.frCadenzo->mapTo(&main, main.frLocations->geometry().topLeft()).y(), 600, 80);
+        panel->show();
+        panel->raise();
+        const QImage shot = main.grab().toImage();
+        const QPoint label = main.LabelSelectionDuration->mapTo(&main, main.LabelSelectionDuration->rect().center());
+        ASSERT_TRUE(panel->geometry().contains(label));
+        // The panel's own colour, as in an empty spot of it, not the label's white.
+        const QPoint empty = panel->geometry().bottomRight() - QPoint(8, 8);
+        EXPECT_NE(shot.pixelColor(label), QColor(Qt::white));
+        EXPECT_EQ(shot.pixelColor(label), shot.pixelColor(empty));
+        panel->hide();
+    }
+    EXPECT_TRUE(main.frPreferences->autoFillBackground());
+}
+
 INSTANTIATE_TEST_SUITE_P(Percent, StartupTest,
                          ::testing::Values(Scale{100, 1.0, {50, 20}}, Scale{150, 1.5, {75, 30}},
+                                           Scale{200, 2.0, {100, 40}},
                                            Scale{125, 1.25, {62, 25}},
                                            // Outside the slider's range: taken as 100 %.
                                            Scale{80, 1.0, {50, 20}}, Scale{250, 1.0, {50, 20}}),

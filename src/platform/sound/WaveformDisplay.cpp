@@ -41,6 +41,7 @@ int WaveformDisplay::Create(QWidget* parent, int left, int top, int width, int h
     else if (m_view->parentWidget() != parent)
         m_view->setParent(parent);
     m_view->setGeometry(left, top, width, height);
+    m_view->updateScrollBar();
     m_view->show();
     return 0;
 }
@@ -130,6 +131,8 @@ void WaveformDisplay::setRange(std::int64_t first, std::int64_t last)
         m_first = std::clamp<std::int64_t>(first, 0, d - width);
         m_last = m_first + width;
     }
+    if (m_view)
+        m_view->updateScrollBar();
     repaint();
 }
 

@@ -8,17 +8,82 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <QSignalBlocker>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
 namespace sound {
 
-WaveformView::WaveformView(WaveformDisplay& display, QWidget* parent) : QWidget(parent), m_display(display)
+WaveformView::WaveformView(WaveformDisplay& display, QWidget* parent)
+    : QWidget(parent), m_display(display), m_scroll(new QScrollBar(Qt::Horizontal, this))
 {
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_scroll->setObjectName(QStringLiteral("WaveformScrollBar"));
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->hide();
+    // Only the user moves it: the program's own updates are made with its signals blocked.
+    connect(m_scroll, &QScrollBar::valueChanged, this, &WaveformView::scrolled);
+}
+
+void WaveformView::updateScrollBar()
+{
+    const std::int64_t duration = m_display.durationMs();
+    const std::int64_t shown = m_display.m_last - m_display.m_first;
+    const bool zoomed = !m_display.m_wholeSound && duration > 0 && shown > 0 && shown < duration;
+    if (zoomed) {
+        const QSignalBlocker quiet(m_scroll);
+        // Milliseconds: an int holds takes of more than 500 hours.
+        m_scroll->setRange(0, static_cast<int>(std::min<std::int64_t>(duration - shown, INT_MAX)));
+        m_scroll->setPageStep(static_cast<int>(std::min<std::int64_t>(shown, INT_MAX)));
+        m_scroll->setSingleStep(static_cast<int>(std::max<std::int64_t>(1, shown / 10)));
+        m_scroll->setValue(static_cast<int>(std::min<std::int64_t>(m_display.m_first, INT_MAX)));
+    }
+    const int h = m_scroll->sizeHint().height();
+    m_scroll->setGeometry(0, height() - h, width(), h);
+    if (zoomed != m_scroll->isVisible()) {
+        m_scroll->setVisible(zoomed);
+        update();
+    }
+}
+
+void WaveformView::scrolled(int first)
+{
+    // Keeps the zoom and moves the range; neither the selection nor the sound changes.
+    m_display.setRange(first, first + (m_display.m_last - m_display.m_first));
+}
+
+int WaveformView::lanesBottom() const
+{
+    return m_scroll->isVisible() ? m_scroll->y() : height();
+}
+
+void WaveformView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateScrollBar();
+}
+
+void WaveformView::wheelEvent(QWheelEvent* event)
+{
+    if (!m_scroll->isVisible()) {
+        event->ignore();
+        return;
+    }
+    // A notch (120) moves a tenth of the visible width; down and right move later in the sound.
+    const QPoint angle = event->angleDelta();
+    m_wheelRest += angle.x() != 0 ? -angle.x() : -angle.y();
+    const int notches = m_wheelRest / 120;
+    m_wheelRest -= notches * 120;
+    if (notches != 0)
+        m_scroll->setValue(m_scroll->value() + notches * m_scroll->singleStep());
+    event->accept();
 }
 
 double WaveformView::xOf(double ms) const
@@ -62,17 +127,17 @@ void WaveformView::paintEvent(QPaintEvent* event)
         const double x0 = xOf(static_cast<double>(d.m_selBegin));
         const double x1 = xOf(static_cast<double>(d.m_selEnd));
         if (d.m_selEnd > d.m_selBegin) {
-            p.fillRect(QRectF(x0, kRulerHeight, std::max(1.0, x1 - x0), height() - kRulerHeight), selectionColor());
+            p.fillRect(QRectF(x0, kRulerHeight, std::max(1.0, x1 - x0), lanesBottom() - kRulerHeight), selectionColor());
         } else {
             p.setPen(cursorColor());
-            p.drawLine(QPointF(x0, kRulerHeight), QPointF(x0, height()));
+            p.drawLine(QPointF(x0, kRulerHeight), QPointF(x0, lanesBottom()));
         }
     }
     if (d.m_playFrame >= 0 && !d.sound().isNull()) {
         const double ms = d.m_playFrame * 1000.0 / d.sound().sampleRate();
         const double x = xOf(ms);
         p.setPen(playColor());
-        p.drawLine(QPointF(x, kRulerHeight), QPointF(x, height()));
+        p.drawLine(QPointF(x, kRulerHeight), QPointF(x, lanesBottom()));
     }
 }
 
@@ -106,7 +171,7 @@ void WaveformView::drawWave(QPainter& p, int left, int right) const
 {
     const Sequence& seq = m_display.sound();
     const int channels = std::max(1, seq.channels());
-    const int laneHeight = (height() - kRulerHeight) / channels;
+    const int laneHeight = (lanesBottom() - kRulerHeight) / channels;
     const float scale = m_display.verticalScale();
 
     p.setPen(QColor(70, 78, 88));
@@ -171,6 +236,10 @@ void WaveformView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape)
         m_display.userEscape();
+    else if (m_scroll->isVisible() && event->modifiers() == Qt::NoModifier
+             && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right))
+        m_scroll->triggerAction(event->key() == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub
+                                                             : QAbstractSlider::SliderSingleStepAdd);
     else
         QWidget::keyPressEvent(event);
 }

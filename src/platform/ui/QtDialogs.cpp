@@ -63,10 +63,33 @@ Answer FromQt(int button, Buttons offered)
 
 }  // namespace
 
+QWidget* DialogOwner()
+{
+    // A box shown over a modal dialog belongs to that dialog, then to the active window.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    if (QWidget* focus = QApplication::focusWidget())
+        return focus->window();
+    // No window of the program is active (the user is in another program): the program's own
+    // main window, the first shown top-level window that is not a dialog or a popup.
+    QWidget* shown = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
+            continue;
+        if (window->windowType() != Qt::Dialog && window->windowType() != Qt::Sheet)
+            return window;
+        if (!shown)
+            shown = window;
+    }
+    return shown;
+}
+
 Answer QtDialogs::message(const QString& title, const QString& text, Buttons buttons, Icon icon)
 {
     QMessageBox box(QtIcon(icon), ShownTitle(title), ForDisplay(text), QtButtons(buttons),
-                    QApplication::activeWindow());
+                    DialogOwner());
     box.setTextFormat(Qt::PlainText);
     return FromQt(box.exec(), buttons);
 }
@@ -74,7 +97,7 @@ Answer QtDialogs::message(const QString& title, const QString& text, Buttons but
 std::optional<QString> QtDialogs::input(const QString& title, const QString& prompt, const QString& defaultText,
                                         bool masked)
 {
-    QInputDialog dialog(QApplication::activeWindow());
+    QInputDialog dialog(DialogOwner());
     dialog.setWindowTitle(ShownTitle(title));
     dialog.setLabelText(ForDisplay(prompt));
     dialog.setTextValue(defaultText);
@@ -86,7 +109,7 @@ std::optional<QString> QtDialogs::input(const QString& title, const QString& pro
 
 std::optional<QString> QtDialogs::openFile(const QString& title, const QString& filter, const QString& initialFolder)
 {
-    QFileDialog dialog(QApplication::activeWindow(), title, initialFolder);
+    QFileDialog dialog(DialogOwner(), title, initialFolder);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     const QStringList filters = QtNameFilters(filter);

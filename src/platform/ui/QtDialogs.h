@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+class QWidget;
+
 namespace ui {
 
 class QtDialogs final : public Dialogs {
@@ -15,6 +17,10 @@ public:
     std::optional<QString> openFile(const QString& title, const QString& filter,
                                     const QString& initialFolder) override;
 };
+
+// The window a box is shown over and centred on: the modal dialog or window the user works in,
+// else, when none of the program's windows is active, its shown main window.
+QWidget* DialogOwner();
 
 // Turns a filter of the "Description|*.wav; *.mp3|All files|*.*" form into Qt name filters
 // ("Description (*.wav *.WAV *.mp3 *.MP3)", "All files (*.*)"). A description's own pattern list in

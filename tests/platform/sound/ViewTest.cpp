@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -256,4 +258,71 @@ TEST_F(ViewTest, TheHostMayDestroyTheView)
     EXPECT_EQ(editor.WaveformDisplay().Create(&host, 0, 0, 200, 100), 0);
     ASSERT_NE(view(), nullptr);
     EXPECT_EQ(view()->geometry(), QRect(0, 0, 200, 100));
+}
+
+TEST_F(ViewTest, AZoomedViewScrollsWithItsScrollBarTheWheelAndTheArrowKeys)
+{
+    load();
+    auto& d = editor.WaveformDisplay();
+    auto* v = static_cast<WaveformView*>(view());
+    QScrollBar* bar = v->scrollBar();
+    EXPECT_FALSE(bar->isVisible()) << "the whole sound shows";
+
+    d.ZoomIn();
+    ASSERT_EQ(range(), std::make_pair(2500, 7500));
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_TRUE(v->rect().contains(bar->geometry())) << "inside the view's own rectangle";
+    EXPECT_EQ(bar->geometry().bottom(), v->height() - 1);
+    EXPECT_EQ(bar->value(), 2500);
+    EXPECT_EQ(bar->maximum(), 5000);
+    EXPECT_EQ(bar->pageStep(), 5000);
+
+    d.SetSelection(1, 3000, 4000);
+    ASSERT_TRUE(log.waitFor("Selection"));
+    log.events.clear();
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(range(), std::make_pair(5000, 10000));
+    bar->setValue(1000); // a drag of the thumb
+    EXPECT_EQ(range(), std::make_pair(1000, 6000));
+
+    const auto wheel = [&](int delta) {
+        const QPointF at(200, 60);
+        QWheelEvent e(at, v->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(v, &e);
+    };
+    wheel(-120); // towards the end by a tenth of the width
+    EXPECT_EQ(range(), std::make_pair(1500, 6500));
+    wheel(240);
+    EXPECT_EQ(range(), std::make_pair(500, 5500));
+    wheel(60); // half a notch waits for the other half
+    EXPECT_EQ(range(), std::make_pair(500, 5500));
+    wheel(60);
+    EXPECT_EQ(range(), std::make_pair(0, 5000));
+
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(v, &right);
+    EXPECT_EQ(range(), std::make_pair(500, 5500));
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(v, &left);
+    EXPECT_EQ(range(), std::make_pair(0, 5000));
+
+    // Clicks on the bar move the range only: no selection, no notification, no edit.
+    const QPoint end(bar->width() - 3, bar->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, end, bar->mapToGlobal(end), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, end, bar->mapToGlobal(end), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &press);
+    QApplication::sendEvent(bar, &release);
+    EXPECT_GT(range().first, 0);
+    EventLog::settle(50);
+    EXPECT_EQ(log.events, QStringList());
+    EXPECT_EQ(selection(), std::make_tuple(1, 3000, 4000));
+
+    // The program's own range changes move the bar with them; the whole sound hides it.
+    d.SetVisibleRange(4000, 9000);
+    EXPECT_EQ(bar->value(), 4000);
+    d.ZoomFull();
+    EXPECT_FALSE(bar->isVisible());
+    wheel(-120);
+    EXPECT_EQ(range(), std::make_pair(0, 10000));
 }

@@ -10,6 +10,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -117,6 +119,34 @@ TEST(QtDialogs, MessageBoxShowsTitleTextIconAndReturnsTheButton)
     EXPECT_EQ(title, "Delete");
     EXPECT_EQ(text, "Line one\nLine two");
     EXPECT_EQ(icon, QMessageBox::Critical);
+}
+
+// A box belongs to the window that shows it, also when no window of the program is active.
+TEST(QtDialogs, ABoxIsParentedToTheProgramsWindowAndCentredOnIt)
+{
+    QMainWindow frame;
+    frame.setGeometry(40, 30, 500, 400);
+    frame.show();
+    QWidget stray; // a hidden window is nobody's owner
+    QtDialogs dialogs;
+    for (bool active : {true, false}) {
+        SCOPED_TRACE(active ? "active" : "no active window");
+        if (active) {
+            frame.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        } else {
+            QApplication::setActiveWindow(nullptr);
+            ASSERT_EQ(QApplication::activeWindow(), nullptr);
+        }
+        EXPECT_EQ(DialogOwner(), &frame);
+        QWidget* owner = nullptr;
+        WhenShown<QMessageBox>([&](QMessageBox* box) {
+            owner = box->parentWidget();
+            box->button(QMessageBox::Ok)->click();
+        });
+        dialogs.message("Cadenzo", "Done.", Buttons::Ok, Icon::None);
+        EXPECT_EQ(owner, &frame);
+    }
 }
 
 TEST(QtDialogs, InputBoxTellsCancelFromAnEmptyAnswerAndMasks)

@@ -1,4 +1,5 @@
 #include "platform/ui/Twips.h"
+#include "platform/ui/WindowGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -15,4 +16,26 @@ TEST(Twips, FifteenTwipsMakeOnePixelAndEdgesAreRounded)
     const QRect a = TwipsRect(105, 260, 615, 255);
     const QRect b = TwipsRect(720, 260, 1080, 255);
     EXPECT_EQ(a.x() + a.width(), b.x());
+}
+
+TEST(WindowGeometry, AFrameKeepsItsSizeWhereItFitsTheAvailableAreaElseTakesTheArea)
+{
+    struct Case {
+        const char* what;
+        QRect client;
+        QMargins decoration;
+        QRect available;
+        QRect fitted;
+    };
+    const QMargins none, titled(4, 30, 4, 4);
+    const Case cases[] = {
+        {"fits", {0, 0, 938, 747}, none, {0, 0, 1600, 1200}, {0, 0, 938, 747}},
+        {"fits with its title bar", {100, 80, 938, 700}, titled, {0, 0, 1366, 768}, {100, 64, 938, 700}},
+        {"too tall with its title bar", {0, 0, 938, 747}, titled, {0, 0, 1366, 768}, {4, 30, 938, 734}},
+        {"150 % on 1366 x 768 below a panel", {0, 0, 1407, 1120}, none, {0, 32, 1366, 736}, {0, 32, 1366, 736}},
+        {"too wide only", {50, 0, 1876, 500}, none, {0, 0, 1600, 1200}, {0, 0, 1600, 500}},
+        {"no screen", {0, 0, 938, 747}, none, {}, {0, 0, 938, 747}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitOnScreen(c.client, c.decoration, c.available), c.fitted) << c.what;
 }
