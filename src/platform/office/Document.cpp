@@ -2,6 +2,7 @@
 
 #include "platform/office/CompoundFile.h"
 #include "platform/office/ReadError.h"
+#include "platform/office/XmlPart.h"
 #include "platform/office/ZipPackage.h"
 
 #include <QStringList>
@@ -18,15 +19,6 @@ using Table = Document::Table;
 // this depth of nested markup, which the reader walks recursively.
 constexpr qint64 kMaxTableBytes = 32LL << 20;
 constexpr int kMaxDepth = 100;
-
-// An attribute by its local name, whatever prefix the document gives its namespace.
-QString attributeValue(const QXmlStreamReader& xml, QStringView name)
-{
-    for (const QXmlStreamAttribute& attribute : xml.attributes())
-        if (attribute.name() == name)
-            return attribute.value().toString();
-    return {};
-}
 
 class DocumentReader {
 public:

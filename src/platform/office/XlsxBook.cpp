@@ -177,12 +177,7 @@ XlsxBook::XlsxBook(std::unique_ptr<ZipPackage> package) : package_(std::move(pac
     // parts are kept.
     const auto device = package_->stream(bookPart);
     QXmlStreamReader xml(device.get());
-    const auto value = [&](QStringView name) {
-        for (const QXmlStreamAttribute& a : xml.attributes())
-            if (a.name() == name)
-                return a.value().toString();
-        return QString();
-    };
+    const auto value = [&](QStringView name) { return attributeValue(xml, name); };
     if (!xml.readNextStartElement() || xml.name() != u"workbook")
         throw ReadError(QStringLiteral("it is not a spreadsheet"));
     while (xml.readNextStartElement()) {

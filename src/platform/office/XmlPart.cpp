@@ -1,5 +1,7 @@
 #include "platform/office/XmlPart.h"
 
+#include <QXmlStreamReader>
+
 #include "platform/office/ReadError.h"
 #include "platform/office/ZipPackage.h"
 
@@ -47,6 +49,14 @@ pugi::xml_attribute attribute(const pugi::xml_node& node, const char* name)
 QString text(const pugi::xml_attribute& attribute)
 {
     return QString::fromUtf8(attribute.value());
+}
+
+QString attributeValue(const QXmlStreamReader& xml, QStringView name)
+{
+    for (const QXmlStreamAttribute& attribute : xml.attributes())
+        if (attribute.name() == name)
+            return attribute.value().toString();
+    return {};
 }
 
 } // namespace office

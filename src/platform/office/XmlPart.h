@@ -4,7 +4,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <pugixml.hpp>
+
+class QXmlStreamReader;
 
 namespace office {
 
@@ -26,5 +29,7 @@ bool isNamed(const pugi::xml_node& node, const char* name);
 pugi::xml_node child(const pugi::xml_node& node, const char* name);
 pugi::xml_attribute attribute(const pugi::xml_node& node, const char* name);
 QString text(const pugi::xml_attribute& attribute);
+// An attribute of the element a stream reader stands on, by its local name.
+QString attributeValue(const QXmlStreamReader& xml, QStringView name);
 
 } // namespace office

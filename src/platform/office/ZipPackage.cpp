@@ -196,12 +196,7 @@ std::vector<ZipPackage::Relationship> ZipPackage::relationships(const QString& p
     // parts held whole.
     const auto device = openEntry(relsPart, kMaxWholePartBytes);
     QXmlStreamReader xml(device.get());
-    const auto value = [&](QStringView name) {
-        for (const QXmlStreamAttribute& a : xml.attributes())
-            if (a.name() == name)
-                return a.value().toString();
-        return QString();
-    };
+    const auto value = [&](QStringView name) { return attributeValue(xml, name); };
     if (xml.readNextStartElement()) {
         while (xml.readNextStartElement()) {
             if (xml.name() != u"Relationship" || value(u"TargetMode").compare(u"External", Qt::CaseInsensitive) == 0) {
