@@ -60,9 +60,12 @@ int main(int argc, char** argv)
     std::printf("started\n");
     std::fflush(stdout);
 
+    // A run ended by a signal has not finished by itself, whatever the window shows meanwhile.
+    bool signalled = false;
+    QObject::connect(&ProgramEnd::instance(), &ProgramEnd::EndRequested, &app, [&] { signalled = true; });
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &app, [&] {
-        if (!window->cbProcess->isVisibleTo(window)) {
+        if (!signalled && !window->cbProcess->isVisibleTo(window)) {
             std::printf("finished\n");
             std::fflush(stdout);
             app.exit(0);
