@@ -65,9 +65,14 @@ struct Session {
     }
 };
 
+// Made on first use; ended in main() while the application still exists.
+std::unique_ptr<Session> made;
+
 Session* session()
 {
-    static std::unique_ptr<Session> made = [] {
+    if (made)
+        return made.get();
+    made = [] {
         auto s = std::make_unique<Session>();
         const QString take = QString::fromStdString(bench::oneHourTake());
         const QString programFolder = s->folder.filePath("program");
@@ -169,5 +174,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    made.reset();
     return 0;
 }

@@ -1,7 +1,7 @@
-// Long reads of the script import (a LibreOffice conversion, a huge sheet) run on a thread of
-// their own while the window goes on painting: the caller waits in a local event loop that
-// handles paint events and timers but holds back the user's input until the work is done, so
-// that no command starts in the middle of an import.
+// Long work of the window (the script import's reads: a LibreOffice conversion, a huge sheet; the
+// backup's copy of a long take) runs on a thread of its own while the window goes on painting: the
+// caller waits in a local event loop that handles paint events and timers but holds back the
+// user's input until the work is done, so that no command starts in the middle of it.
 #pragma once
 
 #include <QEventLoop>

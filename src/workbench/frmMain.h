@@ -486,6 +486,10 @@ private:
     void showMainWindow();
     int exportChannels() const;
     workbench::ExportRun exportRun_;
+    // The numbered copy of a backup runs beside the window; a backup asked for meanwhile (by the
+    // chain) follows it.
+    bool backupCopying_ = false;
+    bool backupAgain_ = false;
     std::shared_ptr<BatchWindowHost> batchHost_; // shared: the type is complete only in frmMain_batch.cpp
     void connectRenameWizard();
     std::shared_ptr<RenameWizardHost> renameHost_; // shared: the type is complete only in frmMain_rename.cpp

@@ -16,6 +16,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Twips.h"
 #include "shell/Support.h"
+#include "workbench/BackgroundWork.h"
 #include "workbench/DesignControls.h"
 #include "workbench/LoadChain.h"
 
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -356,14 +358,41 @@ void frmMain::mnuBackupSourceFile_Click()
         return;
     }
 
+    // A backup asked for while the previous one's copy runs follows it, so that the two never
+    // share a number or overtake each other.
+    if (backupCopying_) {
+        backupAgain_ = true;
+        return;
+    }
     const QString copy = NumberedBackupPath(ProjectFolder, name, state.BackupCounter);
+    // The copy of a long take takes a while: it runs on a thread of its own, and the window goes on
+    // painting and running the chain's timers (the table is rebuilt meanwhile). The user's input
+    // waits, so no edit, export or load starts before the sound is saved over the recording.
+    const QPointer<frmMain> alive(this);
+    backupCopying_ = true;
+    std::optional<QString> failure;
     try {
-        files::CreateFolder(BackupFolder(ProjectFolder));
-        files::CopyFile(source, copy, true);
+        WhileWindowPaints([&] {
+            files::CreateFolder(BackupFolder(ProjectFolder));
+            files::CopyFile(source, copy, true);
+            return true;
+        });
     } catch (const std::exception& e) {
+        failure = QString::fromStdString(e.what());
+    }
+    if (!alive)
+        return;
+    backupCopying_ = false;
+    const auto followUp = qScopeGuard([&] {
+        if (alive && backupAgain_) {
+            backupAgain_ = false;
+            mnuBackupSourceFile_Click();
+        }
+    });
+    if (failure) {
         ui::MessageBox(QStringLiteral("The recording %1 could not be copied into \"BU_Source_Files\" (%2), so the "
                                       "edited sound has not been saved over it.")
-                           .arg(name, QString::fromStdString(e.what())));
+                           .arg(name, *failure));
         return;
     }
     ++state.BackupCounter;

@@ -3,6 +3,7 @@
 #include "ExportFixture.h"
 
 #include <QDesktopServices>
+#include <QTimer>
 #include <QUrl>
 
 using exporttest::contents;
@@ -36,6 +37,28 @@ TEST_F(ExportTest, BackupTwiceKeepsEachEarlierStateAsANumberedCopy)
     EXPECT_TRUE(boxes->boxes().empty());
     EXPECT_FALSE(state.ExportStarted);
     EXPECT_TRUE(wavFilesInProject() == QStringList{"take1.wav"});
+}
+
+// The numbered copy runs beside the window, whose timers go on meanwhile: a backup asked for then
+// follows the first one, under the next number, and never shares one with it.
+TEST_F(ExportTest, ABackupAskedForDuringTheCopyFollowsItUnderTheNextNumber)
+{
+    frmMain& main = loadProject(2);
+    ASSERT_TRUE(QDir().mkpath(inBackup({})));
+    const QByteArray original = contents(inProject("take1.wav"));
+
+    QTimer::singleShot(0, &main, [&main] { main.mnuBackupSourceFile_Click(); });
+    main.mnuBackupSourceFile_Click();
+    ASSERT_TRUE(waitFor([&] { return state.BackupCounter == 2; }));
+    ASSERT_TRUE(waitForWrites(main));
+
+    EXPECT_EQ(contents(inBackup("take1_100.wav")), original);
+    // The second copy is of the recording as it stands on disk then: before or after the first
+    // save has replaced it, but whole.
+    const QByteArray second = contents(inBackup("take1_101.wav"));
+    EXPECT_TRUE(second == original || second == contents(inProject("take1.wav")));
+    EXPECT_FALSE(QFile::exists(inBackup("take1_102.wav")));
+    EXPECT_TRUE(boxes->boxes().empty());
 }
 
 TEST_F(ExportTest, BackupKeepsTheBytesOfAnAiffOrMp3RecordingUnderTheNumberedName)
