@@ -134,8 +134,11 @@ void frmMain::TimerReload_Timer()
     if (load != loadsStarted_)
         return;
     if (chBUSource->isChecked()) {
+        // The backup's copy lets the window's events run: the window may be closed meanwhile.
+        const QPointer<frmMain> alive(this);
         mnuBackupSourceFile_Click();
-        cbProcess->setEnabled(true);
+        if (alive)
+            cbProcess->setEnabled(true);
     }
 }
 
