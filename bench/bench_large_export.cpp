@@ -5,6 +5,7 @@
 // ratio (1000 Hz to 768 kHz). The big files are deleted at once; run with
 // --benchmark_filter=Ratio to skip them.
 #include "EditorDriver.h"
+#include "ProcessMemory.h"
 
 #include "platform/sound/SoundFileWriter.h"
 
@@ -70,22 +71,6 @@ long long toolFrames(const QString& tool, const QStringList& args)
         return -2;
     const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     return out.section(u'=', -1).toLongLong();
-}
-
-// The peak resident memory since the last reset, in bytes.
-long long peakResident()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stoll(line.substr(6)) * 1024;
-    return -1;
-}
-
-void resetPeakResident()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 int exportWhole(sound::SoundEditor& editor, int rate, int channels, const QString& path)
@@ -177,11 +162,11 @@ void BM_ExtremeRatioExport(benchmark::State& state)
     editor.ExportSettings().WAVSettings().SampleFormat = 1;
     const QString out = QDir(benchFolder()).filePath(QStringLiteral("high.wav"));
     for (auto _ : state) {
-        resetPeakResident();
-        const long long before = peakResident();
+        bench::resetPeakMemory();
+        const double before = bench::statusBytes("VmHWM");
         const int result = exportWhole(editor, 768000, 1, out);
         state.counters["result"] = result;
-        state.counters["peak_growth_MB"] = (peakResident() - before) / 1e6;
+        state.counters["peak_growth_MB"] = (bench::statusBytes("VmHWM") - before) / 1e6;
         SF_INFO info{};
         if (SNDFILE* f = sf_open(QFile::encodeName(out).constData(), SFM_READ, &info)) {
             state.counters["frames"] = static_cast<double>(info.frames);

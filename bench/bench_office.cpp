@@ -2,6 +2,7 @@
 // whose workbook part lists hundreds of thousands of sheets and relationships, documents whose
 // first table holds millions of empty cells or rows, and an .xls whose allocation table loops.
 // Each gives the time of the read and the process's peak memory above what it held before.
+#include "ProcessMemory.h"
 #include "platform/office/Converter.h"
 #include "platform/office/Document.h"
 #include "platform/office/Workbook.h"
@@ -22,23 +23,6 @@
 #include <vector>
 
 namespace {
-
-// Sizes from /proc/self/status in bytes (VmHWM: the peak resident size, VmRSS: the current one).
-double statusBytes(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::stod(line.substr(prefix.size())) * 1024.0;
-    return 0.0;
-}
-
-void resetPeakMemory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 QTemporaryDir& folder()
 {
@@ -145,10 +129,10 @@ void measure(benchmark::State& state, const std::function<QString()>& read)
     QString outcome;
     double peak = 0;
     for (auto _ : state) {
-        const double before = statusBytes("VmRSS");
-        resetPeakMemory();
+        const double before = bench::statusBytes("VmRSS");
+        bench::resetPeakMemory();
         outcome = read();
-        peak = std::max(peak, statusBytes("VmHWM") - before);
+        peak = std::max(peak, bench::statusBytes("VmHWM") - before);
     }
     state.counters["peak_MB"] = peak / 1e6;
     state.SetLabel(outcome.left(140).toStdString());

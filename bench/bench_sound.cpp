@@ -3,6 +3,7 @@
 // segments, waveform analysis, a redraw of the whole take in a 1400-pixel view, and the process's
 // peak memory over a whole session.
 #include "EditorDriver.h"
+#include "ProcessMemory.h"
 #include "TakeGenerator.h"
 
 #include <QApplication>
@@ -26,23 +27,6 @@ QString takePath()
 {
     static const QString path = QString::fromStdString(bench::oneHourTake());
     return path;
-}
-
-// Sizes from /proc/self/status in bytes (VmHWM: the peak resident size, VmRSS: the current one).
-double statusBytes(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::stod(line.substr(prefix.size())) * 1024.0;
-    return 0.0;
-}
-
-void resetPeakMemory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 double pcmBytes(const SoundEditor& editor)
@@ -102,8 +86,8 @@ void BM_PeakMemoryOfASession(benchmark::State& state)
 {
     for (auto _ : state) {
         QTemporaryDir dir;
-        resetPeakMemory();
-        const double baseline = statusBytes("VmRSS");
+        bench::resetPeakMemory();
+        const double baseline = bench::statusBytes("VmRSS");
         SoundEditor editor;
         loadPadded(editor);
         bench::runToDone(editor, &SoundEditor::SoundEditDone, [&] { editor.DeleteRange(600000, 601000); });
@@ -113,7 +97,7 @@ void BM_PeakMemoryOfASession(benchmark::State& state)
         // The next project: the old take must be gone before the new one is read.
         editor.CloseSound();
         bench::load(editor, takePath());
-        const double peak = statusBytes("VmHWM");
+        const double peak = bench::statusBytes("VmHWM");
         const double pcm = pcmBytes(editor);
         state.counters["pcm_MB"] = pcm / 1e6;
         state.counters["peak_MB"] = peak / 1e6;

@@ -4,6 +4,7 @@
 // take's PCM size (its samples at the file's own width), and one "start_ms finish_ms" line per
 // pause.
 #include "EditorDriver.h"
+#include "ProcessMemory.h"
 #include "TakeGenerator.h"
 
 #include <QCoreApplication>
@@ -18,18 +19,6 @@
 #include <string>
 
 namespace {
-
-// A size from /proc/self/status in bytes (VmHWM: the peak resident size).
-double statusBytes(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::stod(line.substr(prefix.size())) * 1024.0;
-    return 0.0;
-}
 
 // Frames x channels x bytes per sample of the file's PCM data (0 when unknown).
 double pcmBytes(const char* path)
@@ -69,7 +58,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: detect_take <file> <threshold> <minimum ms> | detect_take --four-hour\n");
         return 2;
     }
-    const double baseline = statusBytes("VmRSS");
+    const double baseline = bench::statusBytes("VmRSS");
     sound::SoundEditor editor;
     QElapsedTimer t;
     t.start();
@@ -82,7 +71,7 @@ int main(int argc, char** argv)
     bench::runToDone(editor, &sound::SoundEditor::SilencePosDetectionDone,
                      [&] { editor.SilencePositionsDetect(threshold, minimum, 0); });
     const double detectMs = t.nsecsElapsed() / 1e6;
-    const double peak = statusBytes("VmHWM");
+    const double peak = bench::statusBytes("VmHWM");
     const double pcm = pcmBytes(path.c_str());
     std::printf("take %s\nload_ms %.1f\ndetect_ms %.1f\n", path.c_str(), loadMs, detectMs);
     std::printf("pcm_MB %.1f\npeak_MB %.1f\nbaseline_MB %.1f\npeak_over_pcm %.3f\n", pcm / 1e6, peak / 1e6,
