@@ -36,12 +36,6 @@ AudioBuilder LevelTake()
     return b;
 }
 
-QByteArray Bytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // What a mono 16-bit output tells about the steps: its length, its leading and trailing silence
 // (below the design threshold) and its peak, in ms and 16-bit units.
 struct Shape {
@@ -147,7 +141,7 @@ TEST_F(BatchRunTest, ThreeFilesInTheDesignFormatWithProgressAndRawFiles)
 {
     for (const char* name : {"a.wav", "b.wav", "c.wav"})
         writeTake(name);
-    const QByteArray original = Bytes(project("a.wav"));
+    const QByteArray original = fixtures::fileBytes(project("a.wav"));
     frmBatchProcessor& w = openRun();
 
     ASSERT_TRUE(runToEnd());
@@ -168,7 +162,7 @@ TEST_F(BatchRunTest, ThreeFilesInTheDesignFormatWithProgressAndRawFiles)
     // Each file was in work under its temporary name; now every source is back under its own.
     EXPECT_TRUE(seenInRaw.count("ZZ_TEMP_a.wav") && seenInRaw.count("ZZ_TEMP_b.wav") && seenInRaw.count("ZZ_TEMP_c.wav"));
     EXPECT_THAT(rawFiles(), UnorderedElementsAre("a.wav", "b.wav", "c.wav"));
-    EXPECT_EQ(Bytes(raw("a.wav")), original);
+    EXPECT_EQ(fixtures::fileBytes(raw("a.wav")), original);
     // The outputs alone in the project folder: 48 kHz, 24 bits, stereo.
     EXPECT_THAT(projectFiles(), UnorderedElementsAre("a.wav", "b.wav", "c.wav"));
     const fixtures::FileFacts facts = fixtures::readFacts(project("b.wav"));
@@ -232,7 +226,7 @@ TEST_P(BatchStepsTest, StepsGiveTheExpectedSound)
 {
     const StepCase& c = GetParam();
     writeTake("take.wav");
-    const QByteArray original = Bytes(project("take.wav"));
+    const QByteArray original = fixtures::fileBytes(project("take.wav"));
     frmBatchProcessor& w = openRun();
     plainOutput();
     w.chCutEnd->setChecked(c.cut);
@@ -254,7 +248,7 @@ TEST_P(BatchStepsTest, StepsGiveTheExpectedSound)
     EXPECT_NEAR(shape.leadMs, c.leadMs, 0.05);
     EXPECT_NEAR(shape.trailMs, c.trailMs, 0.05);
     EXPECT_NEAR(shape.peak, c.peak, 1);
-    EXPECT_EQ(Bytes(raw("take.wav")), original);
+    EXPECT_EQ(fixtures::fileBytes(raw("take.wav")), original);
 }
 
 const StepCase kStepCases[] = {
@@ -381,7 +375,7 @@ TEST_F(BatchRunTest, AnUnreadableFileIsReportedAndNothingIsLost)
         broken.write("RIFF this is no sound at all");
     }
     writeTake("c.wav");
-    const QByteArray brokenBytes = Bytes(project("b.wav"));
+    const QByteArray brokenBytes = fixtures::fileBytes(project("b.wav"));
     frmBatchProcessor& w = openRun();
     boxes->answerMessage(ui::Answer::Ok);
 
@@ -396,7 +390,7 @@ TEST_F(BatchRunTest, AnUnreadableFileIsReportedAndNothingIsLost)
     EXPECT_EQ(w.lbConversion->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_THAT(projectFiles(), UnorderedElementsAre("a.wav", "c.wav"));
     EXPECT_THAT(rawFiles(), UnorderedElementsAre("a.wav", "b.wav", "c.wav"));
-    EXPECT_EQ(Bytes(raw("b.wav")), brokenBytes);
+    EXPECT_EQ(fixtures::fileBytes(raw("b.wav")), brokenBytes);
 }
 
 // Takes that leave nothing to write go through the same run as a normal one: only the normal one
@@ -419,7 +413,7 @@ TEST_F(BatchRunTest, TakesThatLeaveNoSoundAreNotWrittenAndTheReportSaysWhy)
     std::map<QString, QByteArray> originals;
     for (const Take& take : takes) {
         writeTake(take.name, take.sound);
-        originals[take.name] = Bytes(project(take.name));
+        originals[take.name] = fixtures::fileBytes(project(take.name));
     }
     frmBatchProcessor& w = openRun();
     plainOutput();
@@ -441,7 +435,7 @@ TEST_F(BatchRunTest, TakesThatLeaveNoSoundAreNotWrittenAndTheReportSaysWhy)
     const std::string report = boxes->boxes()[0].text.toStdString();
     for (const Take& take : takes) {
         SCOPED_TRACE(take.name);
-        EXPECT_EQ(Bytes(raw(take.name)), originals[take.name]);
+        EXPECT_EQ(fixtures::fileBytes(raw(take.name)), originals[take.name]);
         if (take.reason)
             EXPECT_THAT(report, HasSubstr((raw(take.name) + " was not processed: " + take.reason + ".").toStdString()));
         else
@@ -492,7 +486,7 @@ TEST_F(BatchRunTest, AnOutputNameTakenByAnotherFileIsNotReplaced)
     EXPECT_THAT(boxes->boxes()[0].text.toStdString(),
                 HasSubstr((project("a.mp3") + " already exists and was left as it is; " + raw("a.wav")
                            + " was not processed.").toStdString()));
-    EXPECT_EQ(Bytes(project("a.mp3")), "someone else's file");
+    EXPECT_EQ(fixtures::fileBytes(project("a.mp3")), "someone else's file");
     EXPECT_EQ(w.lbConversion->text(), "1 Files Have Been Processed!");
     EXPECT_THAT(projectFiles(), UnorderedElementsAre("a.mp3", "b.mp3"));
     EXPECT_THAT(rawFiles(), UnorderedElementsAre("a.wav", "b.wav"));
@@ -503,7 +497,7 @@ TEST_F(BatchRunTest, ANameTakenInRawFilesKeepsTheFileUnderItsOwnName)
     // Moving a.wav to its temporary name would meet the listed ZZ_TEMP_a.wav.
     writeTake("a.wav");
     writeTake("ZZ_TEMP_a.wav");
-    const QByteArray original = Bytes(project("a.wav"));
+    const QByteArray original = fixtures::fileBytes(project("a.wav"));
     frmBatchProcessor& w = openRun();
     boxes->answerMessage(ui::Answer::Ok);
 
@@ -512,7 +506,7 @@ TEST_F(BatchRunTest, ANameTakenInRawFilesKeepsTheFileUnderItsOwnName)
     EXPECT_THAT(boxes->boxes()[0].text.toStdString(), HasSubstr("File already exists. The file was not processed."));
     EXPECT_EQ(w.lbConversion->text(), "1 Files Have Been Processed!");
     EXPECT_THAT(rawFiles(), UnorderedElementsAre("a.wav", "ZZ_TEMP_a.wav"));
-    EXPECT_EQ(Bytes(raw("a.wav")), original);
+    EXPECT_EQ(fixtures::fileBytes(raw("a.wav")), original);
     EXPECT_THAT(projectFiles(), ElementsAre("ZZ_TEMP_a.wav"));
 }
 

@@ -27,12 +27,6 @@ const QString RawFilesRefused = QStringLiteral(
     "Batch Processing window, rename the 'Raw_Files' folder or move it outside of the Project folder before "
     "proceeding.");
 
-QByteArray Bytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void WriteText(const QString& path, const QByteArray& text)
 {
     QFile file(path);
@@ -135,9 +129,9 @@ TEST_F(InterruptedRunTest, OpeningAFolderLeftByAKilledRunGivesBackTheNameAndSays
                              "pick one of them.")
                   .arg(ProjectFolder));
     EXPECT_THAT(rawFiles(), UnorderedElementsAre("a.wav", "b.wav", "c.wav", "d.wav", "ZZ_TEMP_d.wav"));
-    EXPECT_EQ(Bytes(raw("b.wav")), "source b");
-    EXPECT_EQ(Bytes(raw("d.wav")), "another d");
-    EXPECT_EQ(Bytes(raw("ZZ_TEMP_d.wav")), "source d");
+    EXPECT_EQ(fixtures::fileBytes(raw("b.wav")), "source b");
+    EXPECT_EQ(fixtures::fileBytes(raw("d.wav")), "another d");
+    EXPECT_EQ(fixtures::fileBytes(raw("ZZ_TEMP_d.wav")), "source d");
     EXPECT_THAT(projectFiles(), UnorderedElementsAre("a.wav", ".b.wav.notes", ".c.wav.0123abcd.tmp"));
     // The folder is refused as any folder with "Raw_Files", without a second box.
     EXPECT_TRUE(w.cbProcess->isVisibleTo(&w));
@@ -211,7 +205,7 @@ TEST_F(InterruptedRunTest, AWindowDestroyedInTheMiddleOfARunLeavesNoTemporaryNam
     fixtures::AudioBuilder take(44100, 2);
     take.noise(60000, 8000);
     ASSERT_TRUE(take.write(project("long.wav")));
-    const QByteArray original = Bytes(project("long.wav"));
+    const QByteArray original = fixtures::fileBytes(project("long.wav"));
     frmBatchProcessor& w = open();
     w.cbProcess->click();
     ASSERT_THAT(rawFiles(), ElementsAre("ZZ_TEMP_long.wav"));  // its load is under way
@@ -219,7 +213,7 @@ TEST_F(InterruptedRunTest, AWindowDestroyedInTheMiddleOfARunLeavesNoTemporaryNam
     delete &w;
 
     EXPECT_THAT(rawFiles(), ElementsAre("long.wav"));
-    EXPECT_EQ(Bytes(raw("long.wav")), original);
+    EXPECT_EQ(fixtures::fileBytes(raw("long.wav")), original);
     // The run no longer holds its folder.
     batch::RawFolderLock next;
     EXPECT_TRUE(next.take(ProjectFolder + QStringLiteral("/Raw_Files")));
@@ -237,7 +231,7 @@ protected:
             fixtures::AudioBuilder take(44100, 2);
             take.silence(500).noise(20000, 6000, unsigned(name[0])).silence(500);
             ASSERT_TRUE(take.write(project(name)));
-            originals[name] = Bytes(project(name));
+            originals[name] = fixtures::fileBytes(project(name));
         }
     }
 
@@ -271,9 +265,9 @@ protected:
         for (const auto& [name, bytes] : originals) {
             SCOPED_TRACE(name.toStdString());
             if (rawFiles().contains(name))
-                EXPECT_EQ(Bytes(raw(name)), bytes);
+                EXPECT_EQ(fixtures::fileBytes(raw(name)), bytes);
             else
-                EXPECT_EQ(Bytes(project(name)), bytes);
+                EXPECT_EQ(fixtures::fileBytes(project(name)), bytes);
         }
     }
 

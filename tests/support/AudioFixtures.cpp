@@ -166,4 +166,10 @@ std::vector<double> readSamples(const QString& path)
     return out;
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 }  // namespace fixtures

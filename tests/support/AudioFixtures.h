@@ -2,6 +2,7 @@
 // and speech from espeak-ng where it is installed. Sample values are in 16-bit units.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -52,5 +53,7 @@ struct FileFacts {
 FileFacts readFacts(const QString& path);
 // All samples of a file as doubles in 16-bit units, interleaved.
 std::vector<double> readSamples(const QString& path);
+// A file's bytes, empty when it cannot be read.
+QByteArray fileBytes(const QString& path);
 
 }  // namespace fixtures

@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <QUrl>
 
-using exporttest::contents;
 using exporttest::waitFor;
 
 namespace {
@@ -15,20 +14,20 @@ TEST_F(ExportTest, BackupTwiceKeepsEachEarlierStateAsANumberedCopy)
 {
     frmMain& main = loadProject(2);
     ASSERT_TRUE(QDir().mkpath(inBackup({})));
-    const QByteArray original = contents(inProject("take1.wav"));
+    const QByteArray original = fixtures::fileBytes(inProject("take1.wav"));
     const int duration = main.EDT->GetSoundDuration();
 
     main.mnuBackupSourceFile->setEnabled(true);
     main.mnuBackupSourceFile->trigger();
     ASSERT_TRUE(waitForWrites(main));
-    const QByteArray firstSave = contents(inProject("take1.wav"));
-    EXPECT_EQ(contents(inBackup("take1_100.wav")), original);
+    const QByteArray firstSave = fixtures::fileBytes(inProject("take1.wav"));
+    EXPECT_EQ(fixtures::fileBytes(inBackup("take1_100.wav")), original);
     EXPECT_EQ(fixtures::readFacts(inProject("take1.wav")).format, SF_FORMAT_WAV | SF_FORMAT_PCM_24);
 
     insertSilence(main, 0, 500);
     main.mnuBackupSourceFile_Click();
     ASSERT_TRUE(waitForWrites(main));
-    EXPECT_EQ(contents(inBackup("take1_101.wav")), firstSave);
+    EXPECT_EQ(fixtures::fileBytes(inBackup("take1_101.wav")), firstSave);
     const fixtures::FileFacts current = fixtures::readFacts(inProject("take1.wav"));
     EXPECT_EQ(current.sampleRate, 44100);
     EXPECT_EQ(current.frames, std::int64_t(duration + 500) * 441 / 10);
@@ -45,18 +44,18 @@ TEST_F(ExportTest, ABackupAskedForDuringTheCopyFollowsItUnderTheNextNumber)
 {
     frmMain& main = loadProject(2);
     ASSERT_TRUE(QDir().mkpath(inBackup({})));
-    const QByteArray original = contents(inProject("take1.wav"));
+    const QByteArray original = fixtures::fileBytes(inProject("take1.wav"));
 
     QTimer::singleShot(0, &main, [&main] { main.mnuBackupSourceFile_Click(); });
     main.mnuBackupSourceFile_Click();
     ASSERT_TRUE(waitFor([&] { return state.BackupCounter == 2; }));
     ASSERT_TRUE(waitForWrites(main));
 
-    EXPECT_EQ(contents(inBackup("take1_100.wav")), original);
+    EXPECT_EQ(fixtures::fileBytes(inBackup("take1_100.wav")), original);
     // The second copy is of the recording as it stands on disk then: before or after the first
     // save has replaced it, but whole.
-    const QByteArray second = contents(inBackup("take1_101.wav"));
-    EXPECT_TRUE(second == original || second == contents(inProject("take1.wav")));
+    const QByteArray second = fixtures::fileBytes(inBackup("take1_101.wav"));
+    EXPECT_TRUE(second == original || second == fixtures::fileBytes(inProject("take1.wav")));
     EXPECT_FALSE(QFile::exists(inBackup("take1_102.wav")));
     EXPECT_TRUE(boxes->boxes().empty());
 }
@@ -76,13 +75,13 @@ TEST_F(ExportTest, BackupKeepsTheBytesOfAnAiffOrMp3RecordingUnderTheNumberedName
     for (const Case& c : cases) {
         const QString name = QString::fromLatin1(c.recording);
         ASSERT_TRUE(recording(1).write(inProject(name), c.format)) << c.recording;
-        const QByteArray original = contents(inProject(name));
+        const QByteArray original = fixtures::fileBytes(inProject(name));
         state.RecordingFileName = name;
         loadSound(main, inProject(name));
         state.EditorStage = QStringLiteral("End Silence Added");
         main.mnuBackupSourceFile_Click();
         ASSERT_TRUE(waitForWrites(main));
-        EXPECT_EQ(contents(inBackup(QString::fromLatin1(c.copy))), original) << c.recording;
+        EXPECT_EQ(fixtures::fileBytes(inBackup(QString::fromLatin1(c.copy))), original) << c.recording;
         // The sound is saved over the recording in WAV form, whatever its extension.
         EXPECT_EQ(fixtures::readFacts(inProject(name)).format, SF_FORMAT_WAV | SF_FORMAT_PCM_24) << c.recording;
     }
@@ -92,7 +91,7 @@ TEST_F(ExportTest, BackupKeepsTheBytesOfAnAiffOrMp3RecordingUnderTheNumberedName
 TEST_F(ExportTest, BackupDoesNothingWhileThePausesAreBeingAdded)
 {
     frmMain& main = loadProject(1);
-    const QByteArray original = contents(inProject("take1.wav"));
+    const QByteArray original = fixtures::fileBytes(inProject("take1.wav"));
     for (const char* stage : {"Initial Load", "Start Silence Added"}) {
         state.EditorStage = QString::fromLatin1(stage);
         main.mnuBackupSourceFile_Click();
@@ -100,7 +99,7 @@ TEST_F(ExportTest, BackupDoesNothingWhileThePausesAreBeingAdded)
     EXPECT_TRUE(waitForWrites(main));
     EXPECT_EQ(state.BackupCounter, 0);
     EXPECT_FALSE(QDir(inBackup({})).exists());
-    EXPECT_EQ(contents(inProject("take1.wav")), original);
+    EXPECT_EQ(fixtures::fileBytes(inProject("take1.wav")), original);
     EXPECT_TRUE(boxes->boxes().empty());
 }
 
@@ -109,7 +108,7 @@ TEST_F(ExportTest, BackupAfterTheExportSaysTheRecordingWasMovedAndExportsNothing
     frmMain& main = loadProject(2);
     main.mnuExport_Click();
     ASSERT_TRUE(waitForExport(main));
-    const QByteArray moved = contents(inBackup("take1.wav"));
+    const QByteArray moved = fixtures::fileBytes(inBackup("take1.wav"));
 
     boxes->answerMessage(ui::Answer::Ok);
     main.mnuBackupSourceFile_Click();
@@ -118,7 +117,7 @@ TEST_F(ExportTest, BackupAfterTheExportSaysTheRecordingWasMovedAndExportsNothing
                                                      "the project folder %1. It was moved into \"BU_Source_Files\" "
                                                      "after the export.")
                                           .arg(project));
-    EXPECT_EQ(contents(inBackup("take1.wav")), moved);
+    EXPECT_EQ(fixtures::fileBytes(inBackup("take1.wav")), moved);
     EXPECT_FALSE(QFile::exists(inBackup("take1_100.wav")));
 
     // With a recording in place again the backup runs, and its completion starts no export.
@@ -135,7 +134,7 @@ TEST_F(ExportTest, BackupAfterTheExportSaysTheRecordingWasMovedAndExportsNothing
 TEST_F(ExportTest, AnExportAndABackupNeverWriteAtTheSameTime)
 {
     frmMain& main = loadProject(3);
-    const QByteArray original = contents(inProject("take1.wav"));
+    const QByteArray original = fixtures::fileBytes(inProject("take1.wav"));
     boxes->answerMessage(ui::Answer::Ok).answerMessage(ui::Answer::Ok);
 
     main.mnuExport_Click();
@@ -145,7 +144,7 @@ TEST_F(ExportTest, AnExportAndABackupNeverWriteAtTheSameTime)
               "The recording take1.wav cannot be backed up while the files are being exported; it has not been saved.");
     ASSERT_TRUE(waitForExport(main));
     EXPECT_EQ(state.BackupCounter, 0);
-    EXPECT_EQ(contents(inBackup("take1.wav")), original);
+    EXPECT_EQ(fixtures::fileBytes(inBackup("take1.wav")), original);
     delete frmBatchProcessor::Loaded();
 
     // And the other way round: the export waits for the backup's save.
@@ -162,7 +161,7 @@ TEST_F(ExportTest, AnExportAndABackupNeverWriteAtTheSameTime)
 TEST_F(ExportTest, ABackupThatCannotCopyDoesNotSaveOverTheRecording)
 {
     frmMain& main = loadProject(1);
-    const QByteArray original = contents(inProject("take1.wav"));
+    const QByteArray original = fixtures::fileBytes(inProject("take1.wav"));
     ASSERT_TRUE(QDir().mkpath(inBackup("take1_100.wav"))); // a folder in the copy's place
     boxes->answerMessage(ui::Answer::Ok);
     main.mnuBackupSourceFile_Click();
@@ -170,7 +169,7 @@ TEST_F(ExportTest, ABackupThatCannotCopyDoesNotSaveOverTheRecording)
     ASSERT_EQ(boxes->boxes().size(), 1u);
     EXPECT_TRUE(boxes->boxes()[0].text.startsWith("The recording take1.wav could not be copied into \"BU_Source_Files\""))
         << boxes->boxes()[0].text.toStdString();
-    EXPECT_EQ(contents(inProject("take1.wav")), original);
+    EXPECT_EQ(fixtures::fileBytes(inProject("take1.wav")), original);
     EXPECT_EQ(state.BackupCounter, 0);
 }
 
@@ -188,7 +187,7 @@ TEST_F(ExportTest, BackupSavesOnlyOverTheFileTheSoundWasLoadedFrom)
         ProjectFolder = projectFolder;
         state.RecordingFileName = recordingName;
         const QString file = projectFolder + QLatin1Char('/') + recordingName;
-        const QByteArray before = contents(file);
+        const QByteArray before = fixtures::fileBytes(file);
         boxes->answerMessage(ui::Answer::Ok);
         main.mnuBackupSourceFile_Click();
         EXPECT_EQ(boxes->boxes().back().text,
@@ -196,7 +195,7 @@ TEST_F(ExportTest, BackupSavesOnlyOverTheFileTheSoundWasLoadedFrom)
                                  "not been backed up or saved over.")
                       .arg(recordingName, projectFolder));
         EXPECT_TRUE(waitForWrites(main));
-        EXPECT_EQ(contents(file), before) << file.toStdString();
+        EXPECT_EQ(fixtures::fileBytes(file), before) << file.toStdString();
         EXPECT_FALSE(QDir(projectFolder + QStringLiteral("/BU_Source_Files")).exists()) << file.toStdString();
     }
     EXPECT_EQ(state.BackupCounter, 0);

@@ -46,12 +46,6 @@ protected:
     {
         return waitFor([&] { return !state.ExportStarted && win->exportRun().pending.empty() && idle(); });
     }
-
-    static QByteArray contents(const QString& file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
 };
 
 TEST_F(ChainExportTest, ALoadedProjectExportsOneWavPerRowMovesItsSourcesAndOpensTheBatchWindow)
@@ -91,7 +85,7 @@ TEST_F(ChainExportTest, WithTheAutomaticBackupALoadKeepsOneCopyAndEachEditOneMor
     frmMain& main = open();
     main.chBUSource->setChecked(true);
     writeProject();
-    const QByteArray original = contents(path("take.wav"));
+    const QByteArray original = fixtures::fileBytes(path("take.wav"));
     const int counter = state.BackupCounter;
     const QString first = QStringLiteral("BU_Source_Files/take_%1.wav").arg(100 + counter);
     const QString second = QStringLiteral("BU_Source_Files/take_%1.wav").arg(101 + counter);
@@ -99,8 +93,8 @@ TEST_F(ChainExportTest, WithTheAutomaticBackupALoadKeepsOneCopyAndEachEditOneMor
     ASSERT_TRUE(runChain("take.wav"));
     ASSERT_TRUE(waitForExportEnd());
     EXPECT_EQ(state.BackupCounter, counter + 1);
-    EXPECT_EQ(contents(path(first)), original);
-    const QByteArray padded = contents(path("take.wav"));
+    EXPECT_EQ(fixtures::fileBytes(path(first)), original);
+    const QByteArray padded = fixtures::fileBytes(path("take.wav"));
     // The padded sound was saved over the recording: 1500 ms more at each end.
     EXPECT_EQ(fixtures::readFacts(path("take.wav")).frames,
               std::int64_t(kPauseMs + kRows * (kToneMs + kPauseMs) + 3000) * 441 / 10);
@@ -111,7 +105,7 @@ TEST_F(ChainExportTest, WithTheAutomaticBackupALoadKeepsOneCopyAndEachEditOneMor
     ASSERT_TRUE(waitForDetections(before + 1));
     ASSERT_TRUE(waitForExportEnd());
     EXPECT_EQ(state.BackupCounter, counter + 2);
-    EXPECT_EQ(contents(path(second)), padded);
+    EXPECT_EQ(fixtures::fileBytes(path(second)), padded);
     EXPECT_EQ(QDir(path("BU_Source_Files")).entryList({"take_*.wav"}, QDir::Files).size(), 2);
     EXPECT_TRUE(boxes->boxes().empty());
 

@@ -41,12 +41,6 @@ inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 2000
     return condition();
 }
 
-inline QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace exporttest
 
 class ExportTest : public MainWindowTest {

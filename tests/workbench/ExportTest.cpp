@@ -145,7 +145,7 @@ TEST_F(ExportTest, ASourceThatCannotBeMovedIsReportedAndTheBatchWindowStillOpens
                                                 "processing the batch, or it is processed with the exported files."))
         << boxes->boxes()[0].text.toStdString();
     EXPECT_TRUE(boxes->boxes()[1].text.startsWith("The script script.xlsx could not be moved into \"BU_Source_Files\": "));
-    EXPECT_EQ(exporttest::contents(inBackup("take1.wav")), "an earlier take");
+    EXPECT_EQ(fixtures::fileBytes(inBackup("take1.wav")), "an earlier take");
     EXPECT_TRUE(QFile::exists(inProject("take1.wav")));
     expectRowFile(1);
     EXPECT_NE(frmBatchProcessor::Loaded(), nullptr);
@@ -163,7 +163,7 @@ TEST_F(ExportTest, RefusalsComeBeforeTheQuestionAndBeforeAnyFile)
     addRow(main, rowName(1), rowStart(1), rowStart(1) + kRowMs);
     addRow(main, "take1", rowStart(1), rowStart(1) + kRowMs);
     setCounts(main, 2, 1);
-    const QByteArray take = exporttest::contents(inProject("take1.wav"));
+    const QByteArray take = fixtures::fileBytes(inProject("take1.wav"));
     boxes->answerMessage(ui::Answer::Ok);
     main.mnuExport_Click();
     ASSERT_EQ(boxes->boxes().size(), 2u);
@@ -172,7 +172,7 @@ TEST_F(ExportTest, RefusalsComeBeforeTheQuestionAndBeforeAnyFile)
     EXPECT_TRUE(main.frExportFiles->isHidden());
     EXPECT_TRUE(waitForWrites(main));
     EXPECT_TRUE(wavFilesInProject() == QStringList{"take1.wav"});
-    EXPECT_EQ(exporttest::contents(inProject("take1.wav")), take);
+    EXPECT_EQ(fixtures::fileBytes(inProject("take1.wav")), take);
 }
 
 TEST_F(ExportTest, ASecondExportOrTheBatchWindowWaitsForTheRunningExport)

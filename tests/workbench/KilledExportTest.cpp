@@ -5,7 +5,6 @@
 
 #include <QProcess>
 
-using exporttest::contents;
 
 namespace {
 
@@ -24,7 +23,7 @@ protected:
         for (int row = 1; row <= kRows; ++row)
             audio.level(kLongRowMs, rowLevel(row)).silence(kLongGapMs);
         ASSERT_TRUE(audio.write(inProject("take1.wav")));
-        original = contents(inProject("take1.wav"));
+        original = fixtures::fileBytes(inProject("take1.wav"));
         recordingFrames = audio.frames();
     }
 
@@ -69,7 +68,7 @@ TEST_F(KilledExportTest, AnExportKilledInTheMiddleLeavesNoHalfFileAndTheRecordin
     ASSERT_TRUE(killWhileWriting(QStringLiteral("export"), QStringLiteral(".Intro_03.wav.")))
         << "the export ended before its third file was caught being written:\n" << output.toStdString();
 
-    EXPECT_EQ(contents(inProject("take1.wav")), original);
+    EXPECT_EQ(fixtures::fileBytes(inProject("take1.wav")), original);
     EXPECT_FALSE(QFile::exists(inBackup("take1.wav")));
     int rowFiles = 0;
     for (const QString& name : visibleFiles()) {
@@ -97,14 +96,14 @@ TEST_F(KilledExportTest, ABackupKilledWhileSavingLeavesTheOldOrTheNewRecordingWh
     ASSERT_TRUE(killWhileWriting(QStringLiteral("backup"), QStringLiteral(".take1.wav.")))
         << "the save ended before it was caught being written:\n" << output.toStdString();
 
-    const QByteArray now = contents(inProject("take1.wav"));
+    const QByteArray now = fixtures::fileBytes(inProject("take1.wav"));
     if (now != original) {
         const fixtures::FileFacts facts = fixtures::readFacts(inProject("take1.wav"));
         EXPECT_EQ(facts.format, SF_FORMAT_WAV | SF_FORMAT_PCM_24);
         EXPECT_EQ(facts.frames, recordingFrames);
     }
     // The numbered copy was complete before the save began.
-    EXPECT_EQ(contents(inBackup("take1_100.wav")), original);
+    EXPECT_EQ(fixtures::fileBytes(inBackup("take1_100.wav")), original);
 }
 
 } // namespace

@@ -23,12 +23,6 @@ namespace err = sound::err;
 
 namespace {
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The frame count an independent tool reads (soxi), or -1 where it is not installed.
 std::int64_t soxiFrames(const QString& path)
 {
@@ -87,7 +81,7 @@ TEST_F(ExportSizeTest, AWavPastTheLimitIsRf64)
         const QString out = dir.filePath(QStringLiteral("out.wav"));
         ASSERT_EQ(exportTo(out, 0, 0), 1) << limit;
         const bool rf64 = limit < 529200;
-        EXPECT_EQ(bytesOf(out).left(4), rf64 ? QByteArray("RF64") : QByteArray("RIFF")) << limit;
+        EXPECT_EQ(fixtures::fileBytes(out).left(4), rf64 ? QByteArray("RF64") : QByteArray("RIFF")) << limit;
         const fixtures::FileFacts facts = fixtures::readFacts(out);
         EXPECT_EQ(facts.frames, 88200) << limit;
         EXPECT_EQ(facts.format, (rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_24) << limit;
@@ -122,7 +116,7 @@ TEST_F(ExportSizeTest, FormatsWithoutALargerFormAreRefused)
         editor.ExportSettings().ACMSettings().FormatIndex = 0;
         EXPECT_EQ(exportTo(out, 0, 0), 0) << c.name;
         EXPECT_EQ(editor.GetLastError(), err::UnsupportedExportFormat) << c.name;
-        EXPECT_EQ(bytesOf(out), QByteArray("keep")) << c.name;
+        EXPECT_EQ(fixtures::fileBytes(out), QByteArray("keep")) << c.name;
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // take and target
 }
@@ -139,7 +133,7 @@ TEST_F(ExportSizeTest, WrittenFilesAreCheckedAsAReaderSeesThem)
     EXPECT_FALSE(sound::readsBackWhole(path, 48000, 2, 44100));
     EXPECT_FALSE(sound::readsBackWhole(path, 44100, 1, 44100));
 
-    QByteArray wrapped = bytesOf(path);
+    QByteArray wrapped = fixtures::fileBytes(path);
     ASSERT_EQ(wrapped.mid(36, 4), QByteArray("data"));
     const std::uint32_t shortSize = 4 * 4410;  // the data present is ten times this
     for (int i = 0; i < 4; ++i)

@@ -24,12 +24,6 @@ namespace err = sound::err;
 
 namespace {
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -105,7 +99,7 @@ TEST(OddFiles, TakesCutShortAreToldFromWholeOnes)
         const QString whole = dir.filePath(QStringLiteral("whole.snd"));
         const QString half = dir.filePath(QStringLiteral("half.snd"));
         ASSERT_TRUE(AudioBuilder(c.rate, c.channels).tone(4000, 440, 9000).write(whole, c.format)) << c.name;
-        const QByteArray bytes = bytesOf(whole);
+        const QByteArray bytes = fixtures::fileBytes(whole);
         ASSERT_TRUE(writeBytes(half, bytes.left(bytes.size() / 2))) << c.name;
 
         const Loaded w = load(whole);
@@ -140,14 +134,14 @@ TEST(OddFiles, LengthsNobodyPromisedAreNotMissed)
         ASSERT_TRUE(log.waitFor("ExportDone"));
         ASSERT_EQ(log.last(), QStringLiteral("ExportDone 1"));
     }
-    const QByteArray estimated = withoutFirstFrame(bytesOf(mp3));
+    const QByteArray estimated = withoutFirstFrame(fixtures::fileBytes(mp3));
     ASSERT_FALSE(estimated.isEmpty());
     const QString noCount = dir.filePath(QStringLiteral("nocount.mp3"));
     ASSERT_TRUE(writeBytes(noCount, estimated));
     const QString noCountHalf = dir.filePath(QStringLiteral("nocounthalf.mp3"));
     ASSERT_TRUE(writeBytes(noCountHalf, estimated.left(estimated.size() / 2)));
 
-    QByteArray open = bytesOf(wav);
+    QByteArray open = fixtures::fileBytes(wav);
     ASSERT_EQ(open.mid(36, 4), QByteArray("data"));
     putLe32(open, 40, 0xFFFFFFFFu);
     const QString unsized = dir.filePath(QStringLiteral("unsized.wav"));
@@ -176,7 +170,7 @@ TEST(OddFiles, TheShortfallBelongsToItsLoad)
     const QString whole = dir.filePath(QStringLiteral("whole.wav"));
     const QString half = dir.filePath(QStringLiteral("half.wav"));
     ASSERT_TRUE(AudioBuilder(8000).tone(2000, 440, 9000).write(whole));
-    const QByteArray bytes = bytesOf(whole);
+    const QByteArray bytes = fixtures::fileBytes(whole);
     ASSERT_TRUE(writeBytes(half, bytes.left(bytes.size() / 2)));
     SoundEditor editor;
     EventLog log(editor);
@@ -230,7 +224,7 @@ TEST(OddFiles, AbsurdRatesAreDamagedHeaders)
     QTemporaryDir dir;
     const QString base = dir.filePath(QStringLiteral("base.wav"));
     ASSERT_TRUE(AudioBuilder(8000).tone(1000, 440, 9000).write(base));
-    const QByteArray wav = bytesOf(base);
+    const QByteArray wav = fixtures::fileBytes(base);
     ASSERT_EQ(wav.mid(36, 4), QByteArray("data"));
     auto withRate = [&](std::uint32_t rate) {
         QByteArray b = wav;
@@ -242,7 +236,7 @@ TEST(OddFiles, AbsurdRatesAreDamagedHeaders)
     noChannels[22] = 0;
     const QString aiff = dir.filePath(QStringLiteral("base.aiff"));
     ASSERT_TRUE(AudioBuilder(8000).tone(1000, 440, 9000).write(aiff, SF_FORMAT_AIFF | SF_FORMAT_PCM_16));
-    QByteArray aiffRate0 = bytesOf(aiff);
+    QByteArray aiffRate0 = fixtures::fileBytes(aiff);
     const int comm = aiffRate0.indexOf("COMM");
     ASSERT_GT(comm, 0);
     aiffRate0.replace(comm + 16, 10, QByteArray(10, '\0'));
@@ -283,7 +277,7 @@ TEST(OddFiles, ReadsAreCancellableAtEveryBlock)
     const QString path = dir.filePath(QStringLiteral("long.wav"));
     ASSERT_TRUE(AudioBuilder(8000).silence(1).write(path));
     constexpr std::int64_t kFrames = 65536 * 300;  // 300 blocks of 16-bit mono silence
-    QByteArray header = bytesOf(path).left(44);
+    QByteArray header = fixtures::fileBytes(path).left(44);
     putLe32(header, 4, static_cast<std::uint32_t>(36 + kFrames * 2));
     putLe32(header, 40, static_cast<std::uint32_t>(kFrames * 2));
     ASSERT_TRUE(writeBytes(path, header));
