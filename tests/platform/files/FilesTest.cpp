@@ -2,6 +2,7 @@
 #include "platform/files/FileNames.h"
 #include "platform/files/Files.h"
 #include "platform/files/Shell.h"
+#include "FolderFixture.h"
 #include "support/QtPrinters.h"
 
 #include <QCoreApplication>
@@ -21,28 +22,7 @@ using namespace files;
 
 namespace {
 
-class FilesTest : public ::testing::Test {
-protected:
-    QString path(const QString& name) const { return dir.filePath(name); }
-    void write(const QString& name, const QByteArray& bytes = "x")
-    {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    QByteArray read(const QString& name) const
-    {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-    // Everything in the folder, hidden files included (a left-over temporary file shows here).
-    QStringList everything() const
-    {
-        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    }
-
-    QTemporaryDir dir;
-};
+using FilesTest = FolderTest;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "platform/files/FileNames.h"
 #include "platform/files/Files.h"
 #include "platform/files/SystemCalls.h"
+#include "FolderFixture.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -30,7 +31,7 @@ struct Mount {
     bool refusesLinks;
 };
 
-class NoReplaceTest : public ::testing::Test {
+class NoReplaceTest : public FolderTest {
 protected:
     void TearDown() override { SetSystemCalls(RealSystemCalls()); }
 
@@ -43,25 +44,6 @@ protected:
             calls.link = [](const char*, const char*) { return errno = EPERM, -1; };
         SetSystemCalls(calls);
     }
-
-    QString path(const QString& name) const { return dir.filePath(name); }
-    void write(const QString& name, const QByteArray& bytes)
-    {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    QByteArray read(const QString& name) const
-    {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-    QStringList everything() const
-    {
-        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    }
-
-    QTemporaryDir dir;
 };
 
 const Mount kMounts[] = {
