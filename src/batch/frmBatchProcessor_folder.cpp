@@ -211,6 +211,10 @@ void frmBatchProcessor::AfterClose()
 
 bool frmBatchProcessor::ExplainInterruptedRun(const QString& folder)
 {
+    if (batch::RawFolderHeldByRun(folder)) {
+        ui::MessageBox(batch::HeldByRunMessage(batch::RawFolderOf(folder)), ui::Buttons::Ok, ui::Icon::Exclamation);
+        return true;
+    }
     const std::optional<batch::InterruptedRun> run = batch::RecoverInterruptedRun(folder);
     if (!run)
         return false;

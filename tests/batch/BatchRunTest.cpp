@@ -649,4 +649,24 @@ TEST_F(BatchRunTest, SilencesGoAtTheTakesTrueStartAndEnd)
     EXPECT_EQ(std::fabs(out[kHalfSecond + kFrames - 1]), 8000);
 }
 
+// A run that reached its end takes its mark away: the next opening refuses the folder as before,
+// with no word of an interrupted run.
+TEST_F(BatchRunTest, AFinishedRunLeavesTheFolderToTheRawFilesRefusal)
+{
+    writeTake("a.wav");
+    openRun();
+    plainOutput();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_THAT(rawFiles(), ElementsAre("a.wav"));
+    boxes->answerMessage(ui::Answer::Ok);
+
+    open();
+
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_EQ(boxes->boxes()[0].text,
+              "The Project folder cannot contain a 'Raw_Files' folder at the beginning of the Batch Processing. Close "
+              "the Batch Processing window, rename the 'Raw_Files' folder or move it outside of the Project folder "
+              "before proceeding.");
+}
+
 }  // namespace
