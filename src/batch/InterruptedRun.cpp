@@ -23,17 +23,6 @@ namespace batch {
 
 namespace {
 
-// At most this many names in one list of the message.
-constexpr int kNamesShown = 20;
-
-QString NameList(const QStringList& names)
-{
-    QStringList lines = names.mid(0, kNamesShown);
-    if (names.size() > kNamesShown)
-        lines << QStringLiteral("... and %1 more").arg(names.size() - kNamesShown);
-    return lines.join(u'\n');
-}
-
 // The hidden plain files of a folder (not links, not folders).
 QStringList HiddenFiles(const QString& folder)
 {

@@ -287,6 +287,8 @@ private:
     // Says that a run still going on holds the folder, or puts right what an interrupted run left
     // in it and says so; true when it showed either box.
     bool ExplainInterruptedRun(const QString& folder);
+    // Names the files of the project folder that match the pattern but cannot be listed.
+    void TellUnreadableNames(const QString& pattern);
 
     // The run's helpers.
     bool CheckLengthBoxes();
