@@ -41,4 +41,22 @@ int ProgressMaximum(int count)
     return count == 1 ? 1 : count - 1;
 }
 
+QString NameList(const QStringList& names)
+{
+    constexpr int kNamesShown = 20;
+    QStringList lines = names.mid(0, kNamesShown);
+    if (names.size() > kNamesShown)
+        lines << QStringLiteral("... and %1 more").arg(names.size() - kNamesShown);
+    return lines.join(u'\n');
+}
+
+QString UnreadableNamesMessage(const QStringList& names)
+{
+    return QStringLiteral("These files of the Project folder are left out of the Batch Processing: their names are "
+                          "not valid UTF-8 text, so they can be neither shown exactly nor processed. They stay in the "
+                          "Project folder as they are; rename them to include them. The bytes that are no character "
+                          "are written as \\xNN:\n")
+        + NameList(names);
+}
+
 }  // namespace batch

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -27,5 +28,12 @@ QString PatternForExtension(const QString& extension);
 
 // The progress bar's maximum for a run over count files: 1 for one file, count - 1 otherwise.
 int ProgressMaximum(int count);
+
+// Names one a line for a message: the first 20, then how many more.
+QString NameList(const QStringList& names);
+
+// What the user is told of the files of the folder that a run leaves out because their names are
+// not valid UTF-8 text (as files::FilesWithUnreadableNames gives them).
+QString UnreadableNamesMessage(const QStringList& names);
 
 }  // namespace batch

@@ -23,17 +23,6 @@ namespace batch {
 
 namespace {
 
-// At most this many names in one list of the message.
-constexpr int kNamesShown = 20;
-
-QString NameList(const QStringList& names)
-{
-    QStringList lines = names.mid(0, kNamesShown);
-    if (names.size() > kNamesShown)
-        lines << QStringLiteral("... and %1 more").arg(names.size() - kNamesShown);
-    return lines.join(u'\n');
-}
-
 // The hidden plain files of a folder (not links, not folders).
 QStringList HiddenFiles(const QString& folder)
 {
@@ -79,7 +68,7 @@ std::optional<InterruptedRun> RecoverInterruptedRun(const QString& projectFolder
     for (const QString& name : files::ListFiles(run.rawFolder, TempPrefix + u'*'))
         if (name.startsWith(TempPrefix) && name.size() > TempPrefix.size())
             inWork << name;
-    if (inWork.isEmpty())
+    if (inWork.isEmpty() && !QFileInfo::exists(PathInFolder(run.rawFolder, RunMarkName)))
         return std::nullopt;
     RawFolderLock lock;
     if (!lock.take(run.rawFolder))
@@ -170,6 +159,38 @@ QString InterruptedRunMessage(const InterruptedRun& run)
                             "open the Batch Processing again; or process them from 'Raw_Files': Browse and pick one "
                             "of them.");
     return parts.join(QStringLiteral("\n\n"));
+}
+
+bool MarkRunStarted(const QString& rawFolder)
+{
+    QFile mark(PathInFolder(rawFolder, RunMarkName));
+    if (!mark.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray note = "A Batch Processing run of Cadenzo is working in this folder or did not reach its end. "
+                            "The run removes this file when it ends.\n";
+    return mark.write(note) == note.size() && mark.flush();
+}
+
+void MarkRunEnded(const QString& rawFolder)
+{
+    // A mark that stays only makes the next opening explain the folder instead of refusing it.
+    QFile::remove(PathInFolder(rawFolder, RunMarkName));
+}
+
+bool RawFolderHeldByRun(const QString& projectFolder)
+{
+    const QString raw = RawFolderOf(projectFolder);
+    if (!files::FolderExists(raw))
+        return false;
+    RawFolderLock lock;
+    return !lock.take(raw);
+}
+
+QString HeldByRunMessage(const QString& rawFolder)
+{
+    return QStringLiteral("%1 is in use by another Batch Processing run that is still going on. Nothing in the "
+                          "folder was changed. Wait until that run has ended, or Browse to another folder.")
+        .arg(rawFolder);
 }
 
 RawFolderLock::~RawFolderLock()

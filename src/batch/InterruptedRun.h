@@ -1,9 +1,9 @@
-// What a batch run that ended without cleaning up (the process was killed, the power failed) left
-// behind, and how the batch window puts it right the next time it meets the folder: the file that
-// was in work gets its own name back in "Raw_Files", the unfinished output of that file is
-// removed, and the user is told which files lie in "Raw_Files" and how to go on. A run that is
-// still going on (in another instance of the program) holds a lock on its "Raw_Files" folder, so
-// its files are never touched.
+// What a batch run that did not reach its end left behind (it was ended by a signal, the process
+// was killed, the power failed), and how the batch window puts it right the next time it meets the
+// folder: the file that was in work gets its own name back in "Raw_Files", the unfinished output of
+// that file is removed, and the user is told which files lie in "Raw_Files" and how to go on. A run
+// that is still going on (in another instance of the program) holds a lock on its "Raw_Files"
+// folder, so its files are never touched, and the user is told that the folder is in use.
 #pragma once
 
 #include <QString>
@@ -36,12 +36,26 @@ struct InterruptedRun {
     QStringList withoutOutput;
 };
 
-// Puts right what an interrupted run left in projectFolder. None when its "Raw_Files" holds no
-// "ZZ_TEMP_" file, or when a run that is still going on holds that folder.
+// The hidden file a run keeps in its "Raw_Files" folder from its start to its end. A folder that
+// still holds it once no run holds the folder belongs to a run that did not end by itself, also
+// when no file was in work at that moment (a clean end by a signal gives every name back).
+inline const QString RunMarkName = QStringLiteral(".Batch_Processing_Run");
+// Writes the mark; false when it cannot be written, and the run then goes on without it.
+bool MarkRunStarted(const QString& rawFolder);
+void MarkRunEnded(const QString& rawFolder);
+
+// Puts right what an interrupted run left in projectFolder. None when its "Raw_Files" holds
+// neither a "ZZ_TEMP_" file nor the run mark, or when a run that is still going on holds that
+// folder.
 std::optional<InterruptedRun> RecoverInterruptedRun(const QString& projectFolder);
 
 // The message that tells the user what was found and done, and how to go on.
 QString InterruptedRunMessage(const InterruptedRun& run);
+
+// Whether a run that is still going on, in this or another instance of the program, holds the
+// project folder's "Raw_Files" folder; and what the user is told then.
+bool RawFolderHeldByRun(const QString& projectFolder);
+QString HeldByRunMessage(const QString& rawFolder);
 
 // A lock on a run's "Raw_Files" folder, held for as long as the run lasts. The system drops it
 // when the process ends in any way, so a folder whose lock can be taken holds no live run.

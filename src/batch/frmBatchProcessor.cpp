@@ -9,6 +9,7 @@
 #include "shell/EndSignals.h"
 #include "shell/frmFrame.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -60,6 +61,17 @@ QFrame* MakePlainFrame(QWidget* parent, double left, double top, double width, d
     frame->setFrameShape(QFrame::NoFrame);
     Place(frame, left, top, width, height);
     return frame;
+}
+
+// One option group, exclusive on its own. Left to themselves the sample rates would share their
+// exclusivity with the bit depths and channels of the frames nested beside them, and a click on the
+// rate already selected would clear it.
+template <std::size_t N>
+void MakeGroup(QWidget* owner, const std::array<QRadioButton*, N>& options)
+{
+    auto* group = new QButtonGroup(owner);
+    for (QRadioButton* option : options)
+        group->addButton(option);
 }
 
 }  // namespace
@@ -294,6 +306,10 @@ void frmBatchProcessor::BuildOutputFrame()
     opChannel[0] = Make<QRadioButton>(Frame11, QStringLiteral("Mono"), 120, 120, 975, 255);
     opChannel[1] = Make<QRadioButton>(Frame11, QStringLiteral("Stereo"), 120, 480, 975, 255);
     opChannel[1]->setChecked(true);
+    MakeGroup(this, opFormat);
+    MakeGroup(this, opFrequency);
+    MakeGroup(this, opRate);
+    MakeGroup(this, opChannel);
 
     frKbps = Make<QGroupBox>(frResampleSettings, QStringLiteral("Constant Bit Rate (kbps)"), 1560, 2520, 2655, 975);
     cbxOutputCBR = new QComboBox(frKbps);

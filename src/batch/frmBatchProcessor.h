@@ -284,8 +284,11 @@ private:
     // Removes the "Raw_Files" folder this window made while no file lies in it.
     void ReleaseCreatedRawFolder();
     void AfterClose();
-    // Puts right what an interrupted run left in the folder and says so; true when it did.
+    // Says that a run still going on holds the folder, or puts right what an interrupted run left
+    // in it and says so; true when it showed either box.
     bool ExplainInterruptedRun(const QString& folder);
+    // Names the files of the project folder that match the pattern but cannot be listed.
+    void TellUnreadableNames(const QString& pattern);
 
     // The run's helpers.
     bool CheckLengthBoxes();

@@ -77,6 +77,7 @@ void frmBatchProcessor::Form_Load()
         trap.line(70);
         if (count == 0) {
             ShowNoFiles();
+            TellUnreadableNames(pattern);
             return;
         }
 
@@ -110,6 +111,7 @@ void frmBatchProcessor::Form_Load()
         state_.FileList = list;
         state_.ListReady = true;
         ShowReady(count);
+        TellUnreadableNames(pattern);
     });
 }
 
@@ -167,6 +169,7 @@ void frmBatchProcessor::cbBrowse_Click()
         if (count == 0) {
             txbProjectFiles->setText(QStringLiteral("0"));
             ShowNoFiles();
+            TellUnreadableNames(pattern);
             return;
         }
 
@@ -185,6 +188,7 @@ void frmBatchProcessor::cbBrowse_Click()
         SetBackColor(txbProjectFolder, White);
         txbProjectFiles->setText(QString::number(count));
         SetBackColor(txbProjectFiles, White);
+        TellUnreadableNames(pattern);
     });
 }
 
@@ -211,11 +215,22 @@ void frmBatchProcessor::AfterClose()
 
 bool frmBatchProcessor::ExplainInterruptedRun(const QString& folder)
 {
+    if (batch::RawFolderHeldByRun(folder)) {
+        ui::MessageBox(batch::HeldByRunMessage(batch::RawFolderOf(folder)), ui::Buttons::Ok, ui::Icon::Exclamation);
+        return true;
+    }
     const std::optional<batch::InterruptedRun> run = batch::RecoverInterruptedRun(folder);
     if (!run)
         return false;
     ui::MessageBox(batch::InterruptedRunMessage(*run), ui::Buttons::Ok, ui::Icon::Exclamation);
     return true;
+}
+
+void frmBatchProcessor::TellUnreadableNames(const QString& pattern)
+{
+    const QStringList names = files::FilesWithUnreadableNames(ProjectFolder, pattern);
+    if (!names.isEmpty())
+        ui::MessageBox(batch::UnreadableNamesMessage(names), ui::Buttons::Ok, ui::Icon::Exclamation);
 }
 
 void frmBatchProcessor::ShowNoFiles()

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
@@ -150,7 +151,12 @@ void frmBatchProcessor::cbProcess_Click()
             SetCaption(lbConversion, QStringLiteral("Batch Processing Progress..."), false);
             return;
         }
+        // The mark tells the next opening that the run did not reach its end, also after an end by a
+        // signal that gave every file its name back. A failed move that left nothing behind is no run.
+        batch::MarkRunStarted(state_.RawFolder);
         if (!MoveFilesIntoRawFolder()) {
+            if (QDir(state_.RawFolder).isEmpty(QDir::Files | QDir::NoDotAndDotDot))
+                batch::MarkRunEnded(state_.RawFolder);
             RunLock().release();
             SetRunControls(false);
             SetCaption(lbConversion, QStringLiteral("Batch Processing Progress..."), false);
@@ -558,6 +564,7 @@ void frmBatchProcessor::EndRun()
     RestoreOwnName();
     running_ = false;
     ranHere_ = true;
+    batch::MarkRunEnded(state_.RawFolder);
     RunLock().release();
 
     // Red when a file was left unprocessed or needs the user's attention.

@@ -141,3 +141,10 @@ QStringList FileEnumerator::names() const
         return {};
     return files::ListFiles(path_, pattern_.isEmpty() ? QStringLiteral("*") : pattern_);
 }
+
+QStringList FileEnumerator::unreadableNames() const
+{
+    if (path_.isEmpty())
+        return {};
+    return files::FilesWithUnreadableNames(path_, pattern_.isEmpty() ? QStringLiteral("*") : pattern_);
+}

@@ -63,6 +63,9 @@ public:
     QString pattern() const { return pattern_; }
     void setPattern(const QString& pattern) { pattern_ = pattern; }
     QStringList names() const;
+    // The matching files that names() cannot give, their names not being valid UTF-8 text, each
+    // with its odd bytes written as \xNN.
+    QStringList unreadableNames() const;
 
 private:
     QString path_;

@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -62,11 +63,41 @@ std::optional<QDateTime> ShiftedTime(const QDateTime& time, qint64 hours)
 {
     if (!time.isValid() || std::llabs(hours) > kMostHours)
         return std::nullopt;
-    const QDateTime shifted =
-        QDateTime::fromMSecsSinceEpoch(time.toMSecsSinceEpoch() + hours * 3'600'000, Qt::LocalTime);
+    const QDateTime local = time.toLocalTime();
+    // The clock reading is counted as if it were UTC, which has no clock changes.
+    const QDateTime clock = QDateTime(local.date(), local.time(), Qt::UTC).addSecs(hours * 3600);
+    if (!clock.isValid() || clock.date().year() < 100 || clock.date().year() > 9999)
+        return std::nullopt;
+    const QDateTime shifted = LocalClockTime(clock.date(), clock.time(), local.offsetFromUtc());
     if (!shifted.isValid() || shifted.date().year() < 100 || shifted.date().year() > 9999)
         return std::nullopt;
     return shifted;
+}
+
+QDateTime LocalClockTime(const QDate& date, const QTime& time, int preferredOffset)
+{
+    const auto offsetAt = [](qint64 msecs) {
+        return QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime).offsetFromUtc();
+    };
+    const auto at = [](qint64 msecs) { return QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime); };
+    const qint64 clock = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    // A moment shows this clock time when the offset in force then is the one that leads to it.
+    const auto shows = [&](int offset) { return offsetAt(clock - qint64(offset) * 1000) == offset; };
+    if (shows(preferredOffset))
+        return at(clock - qint64(preferredOffset) * 1000);
+    // Clock changes lie months apart: two days either side are before and after any change near.
+    constexpr qint64 kTwoDays = 2 * 86'400'000;
+    const int before = offsetAt(clock - kTwoDays);
+    const int after = offsetAt(clock + kTwoDays);
+    if (shows(before) && shows(after))
+        return at(std::min(clock - qint64(before) * 1000, clock - qint64(after) * 1000));
+    if (shows(before))
+        return at(clock - qint64(before) * 1000);
+    if (shows(after))
+        return at(clock - qint64(after) * 1000);
+    // Skipped: the moment the clock would have shown it without the change, which the changed clock
+    // shows the length of the skip later.
+    return at(clock - qint64(before) * 1000);
 }
 
 QString DateSeparator(const QLocale& locale)

@@ -14,11 +14,17 @@ namespace renaming {
 std::optional<qint64> HoursOfText(const QString& text, const QLocale& locale);
 std::optional<qint64> HoursOfLeadingNumber(const QString& text);
 
-// The local time that many hours of elapsed time later: the time a re-dated file really gets. Across
-// a change of daylight-saving time the clock moves one hour more or less (24 hours after 02:30 on
-// the day before the spring change is 03:30). Empty when the result falls outside the years 100 to
-// 9999.
+// The time a re-dated file gets: the hours added on the local calendar and clock, so 24 hours later
+// is the same clock time on the next day, also across a change of daylight-saving time. Where that
+// clock time does not exist or exists twice, LocalClockTime decides, preferring the offset from UTC
+// of the time given; the fraction of a second stays. Empty when the result falls outside the years
+// 100 to 9999.
 std::optional<QDateTime> ShiftedTime(const QDateTime& time, qint64 hours);
+
+// The moment at which the local clock shows this date and time. A clock time that the clock skips
+// (the spring change) moves forward by the length of the skip; one that it shows twice (the autumn
+// change) is the pass with the preferred offset from UTC (in seconds), or else the earlier pass.
+QDateTime LocalClockTime(const QDate& date, const QTime& time, int preferredOffset);
 
 // The separators of the locale's short date and time forms ("/" and ":" when it has none).
 QString DateSeparator(const QLocale& locale);

@@ -304,7 +304,7 @@ void frmDuvuzaZir::Form_Load()
     Filelb.setPath(Directorylb->path());
     Filelb.setPattern(QStringLiteral("*.*"));
     state_.CurrentFolder = Filelb.path().endsWith(u'/') ? Filelb.path() : Filelb.path() + u'/';
-    lbxAvailableFiles->addNames(Filelb.names());
+    FillAvailableList();
 }
 
 void frmDuvuzaZir::cbClose_Click()

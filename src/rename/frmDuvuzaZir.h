@@ -7,6 +7,7 @@
 #include "rename/FolderControls.h"
 #include "rename/RenameSteps.h"
 
+#include <QSet>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -200,7 +201,13 @@ private:
 
     void AfterClose();
 
+    // Fills the available list from the enumerator and names the files it cannot list, once for
+    // each file while the same folder is shown.
+    void FillAvailableList();
+
     RenameWizardState& state_;
     RenameWizardHost& host_;
     bool closed_ = false;
+    QString unlistedFolder_;
+    QSet<QString> unlistedTold_;
 };

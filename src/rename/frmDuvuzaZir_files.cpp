@@ -2,7 +2,9 @@
 // names between the available and the selected list, and the two layouts of the lists.
 #include "rename/frmDuvuzaZir.h"
 
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Twips.h"
+#include "rename/RenamePlan.h"
 #include "rename/SortedListBox.h"
 
 #include <QDir>
@@ -38,7 +40,32 @@ void frmDuvuzaZir::Directorylb_Change()
     Filelb.setPath(Directorylb->path());
     Filelb.setPattern(txbFileExtFilter->text());
     state_.CurrentFolder = Filelb.path().endsWith(u'/') ? Filelb.path() : Filelb.path() + u'/';
+    FillAvailableList();
+}
+
+void frmDuvuzaZir::FillAvailableList()
+{
     lbxAvailableFiles->addNames(Filelb.names());
+    // Such a name cannot be shown, compared or given a new name character by character; the
+    // file is left out, never silently. Typing a filter refreshes on every key, so each file is
+    // named only once while its folder is shown.
+    if (unlistedFolder_ != state_.CurrentFolder) {
+        unlistedFolder_ = state_.CurrentFolder;
+        unlistedTold_.clear();
+    }
+    QStringList untold;
+    for (const QString& name : Filelb.unreadableNames())
+        if (!unlistedTold_.contains(name)) {
+            unlistedTold_.insert(name);
+            untold << name;
+        }
+    if (!untold.isEmpty())
+        ui::MessageBox(renaming::MessageWithLines(
+            QStringLiteral("These files of %1 are not listed: their names are not valid UTF-8 text, so the wizard "
+                           "can neither show them exactly nor rename or re-date them. The bytes that are no "
+                           "character are written as \\xNN:")
+                .arg(state_.CurrentFolder),
+            untold));
 }
 
 void frmDuvuzaZir::txbFileExtFilter_Change()

@@ -115,10 +115,11 @@ void frmDuvuzaZir::cbReDate_Click()
             failures << QStringLiteral("%1: the new date lies outside the years 100 to 9999").arg(name);
             continue;
         }
-        // The time moves by the elapsed hours; a local date text could not tell the two passes of
-        // the repeated autumn hour apart, nor hold the fractions of a second.
+        // The file's time moves to the new clock time by the seconds between the two: a local date
+        // text could not tell the two passes of the repeated autumn hour apart, nor hold the
+        // fractions of a second, which stay as they are.
         try {
-            files::MoveModificationTime(path, *hours * 3600);
+            files::MoveModificationTime(path, modified->secsTo(*shifted));
         } catch (const std::runtime_error& e) {
             failures << QStringLiteral("%1: %2").arg(name, QString::fromUtf8(e.what()));
         }
@@ -143,7 +144,9 @@ bool frmDuvuzaZir::SetFileDateTime(const QString& path, const QString& dateText,
     if (!time)
         return fail(QStringLiteral("\"%1\" is not a date").arg(dateText));
     try {
-        files::SetModificationTime(path, *time);
+        // A clock time of the repeated autumn hour keeps the pass the file is in where it can.
+        const int offset = files::ModificationTime(path).offsetFromUtc();
+        files::SetModificationTime(path, LocalClockTime(time->date(), time->time(), offset));
     } catch (const std::runtime_error& e) {
         return fail(QString::fromUtf8(e.what()));
     }

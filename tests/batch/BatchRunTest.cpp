@@ -609,4 +609,64 @@ TEST_F(BatchRunTest, ProcessRefusesChoicesTheRunCannotUse)
     }
 }
 
+// A take that sounds from its first frame to its last, 28358 frames (643.04 ms, a length of 643 ms in
+// whole ms): the silences added go before its first frame and after its last.
+TEST_F(BatchRunTest, SilencesGoAtTheTakesTrueStartAndEnd)
+{
+    constexpr int kFrames = 28358;
+    {
+        SF_INFO info{};
+        info.samplerate = kRate;
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE* file = sf_open(QFile::encodeName(project("take.wav")).constData(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr);
+        std::vector<short> samples(kFrames);
+        for (int i = 0; i < kFrames; ++i)
+            samples[std::size_t(i)] = i % 2 ? -8000 : 8000;
+        ASSERT_EQ(sf_write_short(file, samples.data(), kFrames), kFrames);
+        sf_close(file);
+    }
+    frmBatchProcessor& w = openRun();
+    plainOutput();
+    w.chSilenceEnds->setChecked(true);
+    w.txbSetSilenceStart->setText("500");
+    w.txbSetSilenceEnd->setText("500");
+
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(w.lbConversion->text(), "1 Files Have Been Processed!");
+    EXPECT_EQ(edits, (std::vector<int>{2, 2}));
+    const std::vector<double> out = fixtures::readSamples(project("take.wav"));
+    constexpr std::size_t kHalfSecond = kRate / 2;
+    ASSERT_EQ(out.size(), kFrames + 2 * kHalfSecond);
+    const auto silent = [&](std::size_t from, std::size_t to) {
+        return std::all_of(out.begin() + std::ptrdiff_t(from), out.begin() + std::ptrdiff_t(to),
+                           [](double v) { return v == 0; });
+    };
+    EXPECT_TRUE(silent(0, kHalfSecond));
+    EXPECT_TRUE(silent(kHalfSecond + kFrames, out.size()));
+    EXPECT_EQ(std::fabs(out[kHalfSecond]), 8000);
+    EXPECT_EQ(std::fabs(out[kHalfSecond + kFrames - 1]), 8000);
+}
+
+// A run that reached its end takes its mark away: the next opening refuses the folder as before,
+// with no word of an interrupted run.
+TEST_F(BatchRunTest, AFinishedRunLeavesTheFolderToTheRawFilesRefusal)
+{
+    writeTake("a.wav");
+    openRun();
+    plainOutput();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_THAT(rawFiles(), ElementsAre("a.wav"));
+    boxes->answerMessage(ui::Answer::Ok);
+
+    open();
+
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_EQ(boxes->boxes()[0].text,
+              "The Project folder cannot contain a 'Raw_Files' folder at the beginning of the Batch Processing. Close "
+              "the Batch Processing window, rename the 'Raw_Files' folder or move it outside of the Project folder "
+              "before proceeding.");
+}
+
 }  // namespace

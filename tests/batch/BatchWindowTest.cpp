@@ -15,6 +15,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
+
 using ::testing::UnorderedElementsAre;
 
 namespace {
@@ -162,6 +164,46 @@ TEST_F(BatchWindowTest, BrowseListsThePickedExtensionInThePickedFolder)
     w.cbBrowse_Click();
     EXPECT_TRUE(state.ListReady);
     EXPECT_TRUE(Offered(w.cbProcess, &w));
+}
+
+// Files whose names are no UTF-8 text cannot be listed for a run: they are named, not left out silently.
+TEST_F(BatchWindowTest, FilesWhoseNamesAreNotUtf8AreNamedAtOpeningAndOnBrowse)
+{
+    const auto makeRaw = [](const QString& folder, const QByteArray& name) {
+        FILE* file = std::fopen((QFile::encodeName(folder) + '/' + name).constData(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    };
+    const QString mixed = makeFolder("mixed", {"a.wav", "b.mp3"});
+    makeRaw(mixed, "caf\xE9.wav");
+    makeRaw(mixed, "\xFF.mp3");
+    const QString only = makeFolder("only", {"pick.aif"});
+    makeRaw(only, "\xE9t\xE9.wav");
+    const QString told = "These files of the Project folder are left out of the Batch Processing: their names are "
+                         "not valid UTF-8 text, so they can be neither shown exactly nor processed. They stay in the "
+                         "Project folder as they are; rename them to include them. The bytes that are no character "
+                         "are written as \\xNN:\n";
+    ProjectFolder = only;
+    boxes->answerMessage(ui::Answer::Ok);
+    frmBatchProcessor& w = open();  // nothing to run on: only the odd name matches
+    EXPECT_FALSE(Offered(w.cbProcess, &w));
+
+    ProjectFolder = mixed;
+    boxes->answerMessage(ui::Answer::Ok);
+    open();
+    EXPECT_THAT(state.FileList, UnorderedElementsAre("a.wav"));
+    boxes->answerOpenFile(mixed + "/b.mp3");
+    boxes->answerMessage(ui::Answer::Ok);
+    window->cbBrowse_Click();
+    EXPECT_THAT(state.FileList, UnorderedElementsAre("b.mp3"));
+
+    QStringList messages;
+    for (const auto& box : boxes->boxes())
+        if (box.kind == ui::ScriptedDialogs::Kind::Message) {
+            messages << box.text;
+            EXPECT_EQ(box.icon, ui::Icon::Exclamation);
+        }
+    EXPECT_EQ(messages, (QStringList{told + "\\xE9t\\xE9.wav", told + "caf\\xE9.wav", told + "\\xFF.mp3"}));
 }
 
 TEST_F(BatchWindowTest, BrowseMakesAFolderWithoutFolderReady)

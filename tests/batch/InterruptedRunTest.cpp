@@ -135,7 +135,7 @@ TEST_F(InterruptedRunTest, OpeningAFolderLeftByAKilledRunGivesBackTheNameAndSays
     EXPECT_THAT(projectFiles(), UnorderedElementsAre("a.wav", ".b.wav.notes", ".c.wav.0123abcd.tmp"));
     // The folder is refused as any folder with "Raw_Files", without a second box.
     EXPECT_TRUE(w.cbProcess->isVisibleTo(&w));
-    EXPECT_FALSE(w.cbProcess->isEnabled());
+    EXPECT_FALSE(w.cbProcess->isVisibleTo(&w) && w.cbProcess->isEnabled());
     EXPECT_FALSE(state.ListReady);
 }
 
@@ -165,19 +165,35 @@ TEST_F(InterruptedRunTest, BrowseIntoSuchAFolderExplainsItEvenWithNoSourceLeftIn
     EXPECT_FALSE(state.ListReady);
 }
 
-TEST_F(InterruptedRunTest, AFolderHeldByARunStillGoingOnIsNotTouched)
+TEST_F(InterruptedRunTest, AFolderHeldByARunStillGoingOnIsNotTouchedAndTheUserIsToldSo)
 {
     WriteText(project("a.wav"), "output of a");
     WriteText(raw("ZZ_TEMP_a.wav"), "source a");
+    WriteText(raw(batch::RunMarkName), "");
     batch::RawFolderLock otherRun;
     ASSERT_TRUE(otherRun.take(ProjectFolder + QStringLiteral("/Raw_Files")));
-    boxes->answerMessage(ui::Answer::Ok);
+    const QString held = ProjectFolder
+        + "/Raw_Files is in use by another Batch Processing run that is still going on. Nothing in the folder was "
+          "changed. Wait until that run has ended, or Browse to another folder.";
 
+    // At opening, and on Browse from another folder into it.
+    const QString projectFolder = ProjectFolder;
+    ProjectFolder = makeFolder("other", {"pick.wav"});
+    frmBatchProcessor& w = open();
+    boxes->answerOpenFile(projectFolder + "/a.wav");
+    boxes->answerMessage(ui::Answer::Ok);
+    w.cbBrowse_Click();
+    boxes->answerMessage(ui::Answer::Ok);
     open();
 
-    ASSERT_EQ(boxes->boxes().size(), 1u);
-    EXPECT_EQ(boxes->boxes()[0].text, RawFilesRefused);
-    EXPECT_THAT(rawFiles(), ElementsAre("ZZ_TEMP_a.wav"));
+    const auto& shown = boxes->boxes();
+    ASSERT_EQ(shown.size(), 3u);
+    for (const auto& box : {shown[1], shown[2]}) {
+        EXPECT_EQ(box.text, held);
+        EXPECT_EQ(box.icon, ui::Icon::Exclamation);
+    }
+    EXPECT_THAT(rawFiles(), UnorderedElementsAre("ZZ_TEMP_a.wav", batch::RunMarkName));
+    EXPECT_FALSE(state.ListReady);
 }
 
 TEST_F(InterruptedRunTest, ProcessWaitsForAFolderThatAnotherRunHolds)
@@ -208,11 +224,12 @@ TEST_F(InterruptedRunTest, AWindowDestroyedInTheMiddleOfARunLeavesNoTemporaryNam
     const QByteArray original = fixtures::fileBytes(project("long.wav"));
     frmBatchProcessor& w = open();
     w.cbProcess->click();
-    ASSERT_THAT(rawFiles(), ElementsAre("ZZ_TEMP_long.wav"));  // its load is under way
+    ASSERT_THAT(rawFiles(), UnorderedElementsAre("ZZ_TEMP_long.wav", batch::RunMarkName));  // its load is under way
 
     delete &w;
 
-    EXPECT_THAT(rawFiles(), ElementsAre("long.wav"));
+    // The mark stays: the run did not reach its end.
+    EXPECT_THAT(rawFiles(), UnorderedElementsAre("long.wav", batch::RunMarkName));
     EXPECT_EQ(fixtures::fileBytes(raw("long.wav")), original);
     // The run no longer holds its folder.
     batch::RawFolderLock next;
@@ -315,8 +332,24 @@ TEST_P(SignalledRunTest, ASignalEndsTheRunCleanly)
     EXPECT_FALSE(rawFiles().isEmpty());
     expectEverySourceWhole();
 
-    // Nothing to put right at the next opening.
-    EXPECT_FALSE(batch::RecoverInterruptedRun(ProjectFolder).has_value());
+
+    // The next opening explains the folder instead of refusing it: what "Raw_Files" holds and
+    // which of its files have no output yet.
+    QStringList waiting;
+    for (const QString& name : rawFiles())
+        if (!name.startsWith(u'.') && !QFile::exists(project(name)))
+            waiting << name;
+    ASSERT_FALSE(waiting.isEmpty());
+    boxes->answerMessage(ui::Answer::Ok);
+    frmBatchProcessor& w = open();
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    const std::string text = boxes->boxes()[0].text.toStdString();
+    EXPECT_THAT(text, HasSubstr("An earlier Batch Processing run in this folder was interrupted before it ended."));
+    EXPECT_THAT(text, HasSubstr("'Raw_Files' holds 4 files"));
+    EXPECT_THAT(text, HasSubstr(("output in the Project folder yet:\n" + waiting.join(u'\n')).toStdString()));
+    EXPECT_THAT(text, HasSubstr("To go on, move the files still to be processed"));
+    EXPECT_FALSE(w.cbProcess->isVisibleTo(&w) && w.cbProcess->isEnabled());
+    EXPECT_FALSE(state.ListReady);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalledRunTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),

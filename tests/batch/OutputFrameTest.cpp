@@ -1,12 +1,16 @@
 // The output frame keeping its option frames and lists in step with the chosen format.
 #include "BatchWindowFixture.h"
 
+#include "batch/OptionGroup.h"
 #include "platform/sound/SoundEditor.h"
 
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QRadioButton>
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -33,6 +37,27 @@ TEST_F(OutputFrameTest, DesignState)
     EXPECT_TRUE(w().cbxOutputCBR->isEditable());
     EXPECT_EQ(w().opFrequency[4]->text(), "44.1 kHz");
     EXPECT_EQ(w().opRate[4]->text(), "32 bits floating");
+}
+
+// A click on any option, the one selected included, leaves exactly one option of each group selected.
+TEST_F(OutputFrameTest, AClickOnAnOptionKeepsOneOptionOfEachGroupSelected)
+{
+    const auto selected = [this] {
+        return std::array<int, 3>{batch::SelectedIndex(w().opFrequency), batch::SelectedIndex(w().opRate),
+                                  batch::SelectedIndex(w().opChannel)};
+    };
+    const auto count = [](const auto& group) {
+        return std::count_if(group.begin(), group.end(), [](const QRadioButton* o) { return o->isChecked(); });
+    };
+    for (QRadioButton* option : {w().opFrequency[5], w().opFrequency[4], w().opFrequency[4], w().opRate[1],
+                                 w().opRate[1], w().opChannel[0], w().opChannel[0], w().opFrequency[0]}) {
+        option->click();
+        EXPECT_TRUE(option->isChecked()) << option->text().toStdString();
+        EXPECT_EQ(count(w().opFrequency), 1);
+        EXPECT_EQ(count(w().opRate), 1);
+        EXPECT_EQ(count(w().opChannel), 1);
+    }
+    EXPECT_EQ(selected(), (std::array<int, 3>{0, 1, 0}));
 }
 
 TEST_F(OutputFrameTest, Mp3ShowsItsBitRatesAndHidesTheHighSampleRates)

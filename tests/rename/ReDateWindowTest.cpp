@@ -3,6 +3,8 @@
 #include "LocalZone.h"
 #include "WizardFixture.h"
 
+#include "rename/ReDate.h"
+
 #include <QFileInfo>
 
 #include <fcntl.h>
@@ -117,30 +119,38 @@ TEST_F(ReDateWindowTest, PreviewCrossesMidnightAndCancelDropsIt)
     EXPECT_EQ(modified(state.CurrentFolder + "b.wav"), times[1].addSecs(9 * 3600));
 }
 
-TEST_F(ReDateWindowTest, HoursAreElapsedTimeAndThePreviewShowsTheTimeTheFileGets)
+TEST_F(ReDateWindowTest, HoursMoveTheClockAndThePreviewShowsTheTimeTheFileGets)
 {
     frmDuvuzaZir& w = openWithSelected({"a.wav"});
     const QString path = state.CurrentFolder + "a.wav";
-    const auto utc = [](int month, int day, int hour, int minute) {
-        return QDateTime(QDate(2024, month, day), QTime(hour, minute), Qt::UTC).toSecsSinceEpoch();
+    const auto utc = [](int month, int day, int hour, int minute, int second = 0) {
+        return QDateTime(QDate(2024, month, day), QTime(hour, minute, second), Qt::UTC).toSecsSinceEpoch();
     };
-
-    // Spring: 24 hours after 02:30 on 30 March the clock shows 03:30; 02:30 does not exist that day.
-    setExactTime(path, utc(3, 30, 1, 30), 250'000'000);
-    w.txbDateModified->setText("24");
-    w.cbReDatePreview->click();
-    EXPECT_EQ(w.txbNewDate->text(), "03/31/2024  03:30:00");
-    w.cbReDate->click();
-    EXPECT_EQ(exactTime(path), std::make_pair(utc(3, 31, 1, 30), 250'000'000L));
-    EXPECT_EQ(modified(path).time(), QTime(3, 30, 0, 250));
-
-    // Autumn: one hour after the first 02:30 of 27 October is the second 02:30.
-    setExactTime(path, utc(10, 27, 0, 30), 0);
-    w.txbDateModified->setText("1");
-    w.cbReDatePreview->click();
-    EXPECT_EQ(w.txbNewDate->text(), "10/27/2024  02:30:00");
-    w.cbReDate->click();
-    EXPECT_EQ(exactTime(path).first, utc(10, 27, 1, 30));
+    struct Case {
+        const char* what;
+        qint64 from;  // seconds since 1970 UTC
+        const char* hours;
+        const char* preview;
+        qint64 to;
+    };
+    const Case cases[] = {
+        {"12:00 CET a day on", utc(3, 30, 11, 0), "24", "03/31/2024  12:00:00", utc(3, 31, 10, 0)},
+        {"14:30:05 CEST ten days back", utc(4, 5, 12, 30, 5), "-240", "03/26/2024  14:30:05", utc(3, 26, 13, 30, 5)},
+        {"into the spring gap", utc(3, 30, 1, 30), "24", "03/31/2024  03:30:00", utc(3, 31, 1, 30)},
+        {"into the repeated hour from summer time", utc(10, 26, 0, 30), "24", "10/27/2024  02:30:00",
+         utc(10, 27, 0, 30)},
+        {"into the repeated hour from winter time", utc(10, 28, 1, 30), "-24", "10/27/2024  02:30:00",
+         utc(10, 27, 1, 30)},
+    };
+    for (const Case& c : cases) {
+        setExactTime(path, c.from, 250'000'000);
+        w.txbDateModified->setText(c.hours);
+        w.cbReDatePreview->click();
+        EXPECT_EQ(w.txbNewDate->text(), c.preview) << c.what;
+        w.cbReDate->click();
+        EXPECT_EQ(exactTime(path), std::make_pair(c.to, 250'000'000L)) << c.what;
+        EXPECT_EQ(renaming::PreviewDateText(modified(path), QLocale()), c.preview) << c.what;
+    }
 
     // Zero hours after a preview keeps the time exactly, in either pass of the repeated hour.
     for (const qint64 seconds : {utc(10, 27, 0, 30), utc(10, 27, 1, 30)}) {
@@ -202,4 +212,12 @@ TEST_F(ReDateWindowTest, SetFileDateTimeReadsTheLocalesGeneralDate)
     EXPECT_FALSE(w.SetFileDateTime(state.CurrentFolder + "missing.wav", "3/6/2024", &why));
     EXPECT_EQ(why, "the file is not in the folder");
     EXPECT_EQ(modified(path), QDateTime(QDate(2024, 3, 6), QTime(0, 0)));
+
+    // A clock time of the repeated autumn hour keeps the pass the file is in.
+    const auto utc = [](int hour, int minute) {
+        return QDateTime(QDate(2024, 10, 27), QTime(hour, minute), Qt::UTC).toSecsSinceEpoch();
+    };
+    setExactTime(path, utc(1, 10), 0);
+    EXPECT_TRUE(w.SetFileDateTime(path, "10/27/2024 02:30:00"));
+    EXPECT_EQ(exactTime(path).first, utc(1, 30));
 }

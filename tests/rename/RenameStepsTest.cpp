@@ -194,32 +194,78 @@ TEST(RenameStepsTest, ChangeExtensionComparesExactly)
     EXPECT_EQ(ChangeExtension("wav", ".wav", ".mp3"), "wav");
 }
 
-TEST(ReDateTest, HoursAreElapsedTimeAcrossBothClockChanges)
+namespace {
+
+// Clock changes in Berlin in 2024: 02:00 CET to 03:00 CEST on 31 March (01:00 UTC), and 03:00
+// CEST back to 02:00 CET on 27 October (01:00 UTC), so 02:00 to 03:00 comes twice that day.
+QDateTime BerlinFromUtc(int month, int day, int hour, int minute, int second = 0, int ms = 0)
+{
+    return QDateTime(QDate(2024, month, day), QTime(hour, minute, second, ms), Qt::UTC).toLocalTime();
+}
+
+}  // namespace
+
+TEST(ReDateTest, HoursMoveTheLocalClockAcrossBothClockChanges)
 {
     const LocalZone berlin("Europe/Berlin");
-    const QDateTime modified(QDate(2024, 3, 15), QTime(14, 30, 5));
-    EXPECT_EQ(ShiftedTime(modified, -240), QDateTime(QDate(2024, 3, 5), QTime(14, 30, 5)));
-    EXPECT_EQ(ShiftedTime(modified, 12), QDateTime(QDate(2024, 3, 16), QTime(2, 30, 5)));
-    EXPECT_FALSE(ShiftedTime(modified, 99'999'999).has_value());
+    struct Case {
+        const char* what;
+        QDateTime from;
+        qint64 hours;
+        QDateTime clock;  // the local date and time of the result
+        QDateTime utc;    // the moment of the result
+    };
+    const auto clock = [](int month, int day, int hour, int minute, int second = 0, int ms = 0) {
+        return QDateTime(QDate(2024, month, day), QTime(hour, minute, second, ms), Qt::UTC);
+    };
+    const Case cases[] = {
+        {"ten days back, away from a change", BerlinFromUtc(3, 15, 13, 30, 5), -240, clock(3, 5, 14, 30, 5),
+         clock(3, 5, 13, 30, 5)},
+        {"over midnight", BerlinFromUtc(3, 15, 13, 30, 5), 12, clock(3, 16, 2, 30, 5), clock(3, 16, 1, 30, 5)},
+        {"a day on over the spring change", BerlinFromUtc(3, 30, 11, 0), 24, clock(3, 31, 12, 0), clock(3, 31, 10, 0)},
+        {"ten days back over the spring change", BerlinFromUtc(4, 5, 12, 30, 5), -240, clock(3, 26, 14, 30, 5),
+         clock(3, 26, 13, 30, 5)},
+        {"two days on over the autumn change", BerlinFromUtc(10, 26, 10, 0), 48, clock(10, 28, 12, 0),
+         clock(10, 28, 11, 0)},
+        {"into the spring gap: forward by its hour", BerlinFromUtc(3, 30, 1, 30, 0, 250), 24,
+         clock(3, 31, 3, 30, 0, 250), clock(3, 31, 1, 30, 0, 250)},
+        {"back into the spring gap", BerlinFromUtc(4, 1, 0, 15), -24, clock(3, 31, 3, 15), clock(3, 31, 1, 15)},
+        {"into the repeated hour from summer time: its summer pass", BerlinFromUtc(10, 26, 0, 30), 24,
+         clock(10, 27, 2, 30), clock(10, 27, 0, 30)},
+        {"into the repeated hour from winter time: its winter pass", BerlinFromUtc(10, 28, 1, 30), -24,
+         clock(10, 27, 2, 30), clock(10, 27, 1, 30)},
+        {"out of the repeated hour by the clock", BerlinFromUtc(10, 27, 0, 30), 1, clock(10, 27, 3, 30),
+         clock(10, 27, 2, 30)},
+        {"zero hours in the summer pass", BerlinFromUtc(10, 27, 0, 30, 0, 7), 0, clock(10, 27, 2, 30, 0, 7),
+         clock(10, 27, 0, 30, 0, 7)},
+        {"zero hours in the winter pass", BerlinFromUtc(10, 27, 1, 30, 0, 7), 0, clock(10, 27, 2, 30, 0, 7),
+         clock(10, 27, 1, 30, 0, 7)},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QDateTime> shifted = ShiftedTime(c.from, c.hours);
+        ASSERT_TRUE(shifted.has_value()) << c.what;
+        EXPECT_EQ(shifted->date(), c.clock.date()) << c.what;
+        EXPECT_EQ(shifted->time(), c.clock.time()) << c.what;
+        EXPECT_EQ(shifted->toMSecsSinceEpoch(), c.utc.toMSecsSinceEpoch()) << c.what;
+    }
+    EXPECT_FALSE(ShiftedTime(BerlinFromUtc(3, 15, 13, 30, 5), 99'999'999).has_value());
+}
 
-    // Spring: the clock skips 02:00 to 03:00 on 31 March 2024 (01:00 UTC).
-    const QDateTime beforeSpring(QDate(2024, 3, 30), QTime(2, 30));
-    const QDateTime spring = *ShiftedTime(beforeSpring, 24);
-    EXPECT_EQ(spring.date(), QDate(2024, 3, 31));
-    EXPECT_EQ(spring.time(), QTime(3, 30));
-    EXPECT_EQ(beforeSpring.secsTo(spring), 24 * 3600);
-    EXPECT_EQ(ShiftedTime(spring, -24), beforeSpring);
+TEST(ReDateTest, AClockTimeShownTwiceKeepsThePreferredPassElseTheEarlier)
+{
+    const LocalZone berlin("Europe/Berlin");
+    const QDate autumn(2024, 10, 27), spring(2024, 3, 31);
+    const auto utc = [](const QDateTime& time) { return time.toUTC().time(); };
+    EXPECT_EQ(utc(LocalClockTime(autumn, QTime(2, 30), 7200)), QTime(0, 30));
+    EXPECT_EQ(utc(LocalClockTime(autumn, QTime(2, 30), 3600)), QTime(1, 30));
+    EXPECT_EQ(utc(LocalClockTime(autumn, QTime(2, 30), 0)), QTime(0, 30));
+    // A skipped clock time moves forward by the skip, whichever offset is preferred.
+    for (const int preferred : {0, 3600, 7200})
+        EXPECT_EQ(LocalClockTime(spring, QTime(2, 30), preferred), BerlinFromUtc(3, 31, 1, 30)) << preferred;
+}
 
-    // Autumn: 02:00 to 03:00 on 27 October 2024 comes twice, first in summer time (00:00 UTC on).
-    const QDateTime firstPass = QDateTime::fromSecsSinceEpoch(QDateTime(QDate(2024, 10, 27), QTime(0, 30), Qt::UTC).toSecsSinceEpoch());
-    const QDateTime secondPass = *ShiftedTime(firstPass, 1);
-    EXPECT_EQ(firstPass.time(), QTime(2, 30));
-    EXPECT_EQ(secondPass.time(), QTime(2, 30));
-    EXPECT_EQ(secondPass.toUTC(), QDateTime(QDate(2024, 10, 27), QTime(1, 30), Qt::UTC));
-    for (const QDateTime& time : {firstPass, secondPass})
-        EXPECT_EQ(ShiftedTime(time, 0)->toMSecsSinceEpoch(), time.toMSecsSinceEpoch());
-    EXPECT_EQ(ShiftedTime(QDateTime(QDate(2024, 10, 26), QTime(12, 0)), 48), QDateTime(QDate(2024, 10, 28), QTime(11, 0)));
-
+TEST(ReDateTest, HoursAreWholeNumbers)
+{
     EXPECT_EQ(HoursOfText("-240", QLocale::c()), -240);
     EXPECT_FALSE(HoursOfText("5x", QLocale::c()).has_value());
     EXPECT_FALSE(HoursOfText("1.5", QLocale::c()).has_value());

@@ -11,6 +11,8 @@
 #include <QMdiSubWindow>
 #include <QStorageInfo>
 
+#include <cstdio>
+
 TEST_F(WizardTest, OpensOnTheWorkingFolderCentredOnTheMainWindow)
 {
     const QString folder = makeFolder("takes", {"b.wav", "A.wav", "c.TXT", ".hidden.wav"});
@@ -70,6 +72,38 @@ TEST_F(WizardTest, TheFilterAndTheFolderRefreshBothLists)
     EXPECT_EQ(w.Directorylb->folderAt(0), "/");
     EXPECT_FALSE(w.Directorylb->setPath(folder + "/missing"));
     EXPECT_EQ(w.Directorylb->path(), folder + "/sub");
+}
+
+// A name that is no UTF-8 text cannot be listed: the file is named with its odd bytes, once for each
+// file while its folder is shown, however often the filter refreshes the lists.
+TEST_F(WizardTest, FilesWhoseNamesAreNotUtf8AreNamedNotLeftOutSilently)
+{
+    const QString folder = makeFolder("takes", {"ok.wav", "notes.txt"});
+    makeFolder("takes/sub", {});
+    for (const QByteArray& name : {QByteArray("caf\xE9.wav"), QByteArray("\xFF.txt")}) {
+        const QByteArray path = QFile::encodeName(folder) + '/' + name;
+        FILE* raw = std::fopen(path.constData(), "w");
+        ASSERT_NE(raw, nullptr);
+        std::fclose(raw);
+    }
+    const QString heading = "These files of " + folder
+        + "/ are not listed: their names are not valid UTF-8 text, so the wizard can neither show them exactly nor "
+          "rename or re-date them. The bytes that are no character are written as \\xNN:";
+    answer(2);
+
+    frmDuvuzaZir& w = open(folder);
+    EXPECT_EQ(w.lbxAvailableFiles->names(), (QStringList{"notes.txt", "ok.wav"}));
+    for (const char* filter : {"*.w", "*.wa", "*.wav", "*.*"})
+        w.txbFileExtFilter->setText(filter);
+    w.txbFileExtFilter->setText("*.wav");
+    int row = 0;
+    while (w.Directorylb->folderAt(row) != folder + "/sub")
+        ++row;
+    emit w.Directorylb->itemActivated(w.Directorylb->item(row));
+    w.Directorylb->setPath(folder);
+
+    EXPECT_EQ(shown(), (QStringList{heading + "\n\\xFF.txt\ncaf\\xE9.wav", heading + "\ncaf\\xE9.wav"}));
+    EXPECT_EQ(w.lbxAvailableFiles->names(), (QStringList{"ok.wav"}));
 }
 
 TEST_F(WizardTest, ChoosingAVolumeOpensItsMountPoint)

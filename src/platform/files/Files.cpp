@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <stdexcept>
@@ -155,6 +156,77 @@ private:
     QRegularExpression withoutDot_;  // for names without a dot
 };
 
+std::vector<NamePattern> Patterns(const QString& pattern)
+{
+    std::vector<NamePattern> patterns;
+    for (const QString& p : pattern.split(u';', Qt::SkipEmptyParts))
+        if (!p.trimmed().isEmpty())
+            patterns.emplace_back(p.trimmed());
+    return patterns;
+}
+
+bool MatchesAny(const std::vector<NamePattern>& patterns, const QString& name)
+{
+    return std::any_of(patterns.begin(), patterns.end(), [&](const NamePattern& p) { return p.matches(name); });
+}
+
+bool NameBefore(const QString& a, const QString& b)
+{
+    const int order = a.compare(b, Qt::CaseInsensitive);
+    return order != 0 ? order < 0 : a < b;
+}
+
+// The length of the UTF-8 character at the start of bytes, 0 when none begins there.
+int CharacterLength(const unsigned char* bytes, std::size_t size)
+{
+    const unsigned char lead = bytes[0];
+    int length = 0;
+    char32_t code = 0;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (size < std::size_t(length))
+        return 0;
+    for (int i = 1; i < length; ++i) {
+        if ((bytes[i] & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (bytes[i] & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+QString EscapedName(const QByteArray& name)
+{
+    QString shown;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(name.constData());
+    const std::size_t size = std::size_t(name.size());
+    for (std::size_t i = 0; i < size;) {
+        const int length = CharacterLength(bytes + i, size - i);
+        if (length == 0) {
+            shown += QStringLiteral("\\x") + QString::number(bytes[i], 16).toUpper().rightJustified(2, u'0');
+            ++i;
+        } else {
+            shown += QString::fromUtf8(name.constData() + i, length);
+            i += std::size_t(length);
+        }
+    }
+    return shown;
+}
+
 }  // namespace
 
 bool FileExists(const QString& path)
@@ -214,19 +286,36 @@ void CopyFile(const QString& source, const QString& destination, bool overwrite)
 
 QStringList ListFiles(const QString& folder, const QString& pattern)
 {
-    std::vector<NamePattern> patterns;
-    for (const QString& p : pattern.split(u';', Qt::SkipEmptyParts))
-        if (!p.trimmed().isEmpty())
-            patterns.emplace_back(p.trimmed());
+    const std::vector<NamePattern> patterns = Patterns(pattern);
     QStringList names;
     const QStringList entries = QDir(folder).entryList(QDir::Files, QDir::NoSort);
     for (const QString& name : entries)
-        if (std::any_of(patterns.begin(), patterns.end(), [&](const NamePattern& p) { return p.matches(name); }))
+        if (MatchesAny(patterns, name))
             names << name;
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int order = a.compare(b, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : a < b;
-    });
+    std::sort(names.begin(), names.end(), NameBefore);
+    return names;
+}
+
+QStringList FilesWithUnreadableNames(const QString& folder, const QString& pattern)
+{
+    const std::vector<NamePattern> patterns = Patterns(pattern);
+    QStringList names;
+    DIR* listing = ::opendir(QFile::encodeName(folder).constData());
+    if (!listing)
+        return names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (name.startsWith('.') || QFile::encodeName(QFile::decodeName(name)) == name)
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(listing), entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        // A byte that is no character matches a "?" or a "*" of the pattern.
+        if (MatchesAny(patterns, QString::fromUtf8(name)))
+            names << EscapedName(name);
+    }
+    ::closedir(listing);
+    std::sort(names.begin(), names.end(), NameBefore);
     return names;
 }
 

@@ -32,6 +32,11 @@ void CopyFile(const QString& source, const QString& destination, bool overwrite 
 // names without an extension. Hidden files (names starting with ".") are not listed.
 QStringList ListFiles(const QString& folder, const QString& pattern);
 
+// The plain files of the folder that match the pattern but whose names are not valid UTF-8 text,
+// so that ListFiles cannot give them: each name as its characters with every byte that is not part
+// of one written as \xNN ("caf\xE9.wav"), sorted. Hidden files are left out, as by ListFiles.
+QStringList FilesWithUnreadableNames(const QString& folder, const QString& pattern);
+
 // The folder that holds the executable, without a trailing "/". Tests point it elsewhere.
 QString ProgramFolder();
 void SetProgramFolder(const QString& folder);  // an empty text restores the executable's folder

@@ -8,10 +8,12 @@
 
 namespace sound {
 
-// A position: -1 is the end; other negatives are the start; beyond the end is the end.
+// A position: -1 is the end; other negatives are the start; the sound's length in ms or beyond is
+// the end. The length in whole ms may be rounded down, and a position there would otherwise leave
+// the sound's last frames after it (silence added at the length would not end the sound).
 inline std::int64_t framePosition(const Sequence& s, int ms)
 {
-    if (ms == -1)
+    if (ms == -1 || ms >= s.durationMs())
         return s.frames();
     return std::clamp<std::int64_t>(s.framesFromMs(std::max(ms, 0)), 0, s.frames());
 }

@@ -5,6 +5,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QStringList>
+#include <QTextBoundaryFinder>
 
 namespace ui {
 
@@ -14,6 +16,33 @@ QString ForDisplay(const QString& text)
 {
     QString shown = text;
     return shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// A message box wraps its text at blanks only, and a longer word (a file name or a path) widens it
+// past the screen, where its end is cut off. Such a word gets an invisible break opportunity (a
+// zero-width space) after each of its characters, so that it wraps at the box's edge instead.
+QString WithBreaksInLongWords(const QString& text)
+{
+    constexpr int kLongestWhole = 30;  // characters
+    QString shown;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    QStringList word;
+    const auto endWord = [&] {
+        shown += word.size() > kLongestWhole ? word.join(QChar(0x200B)) : word.join(QString());
+        word.clear();
+    };
+    qsizetype from = 0;
+    for (qsizetype to = characters.toNextBoundary(); to != -1; from = to, to = characters.toNextBoundary()) {
+        const QString character = text.mid(from, to - from);
+        if (character.front().isSpace()) {
+            endWord();
+            shown += character;
+        } else {
+            word << character;
+        }
+    }
+    endWord();
+    return shown;
 }
 
 QString ShownTitle(const QString& title)
@@ -88,7 +117,7 @@ QWidget* DialogOwner()
 
 Answer QtDialogs::message(const QString& title, const QString& text, Buttons buttons, Icon icon)
 {
-    QMessageBox box(QtIcon(icon), ShownTitle(title), ForDisplay(text), QtButtons(buttons),
+    QMessageBox box(QtIcon(icon), ShownTitle(title), WithBreaksInLongWords(ForDisplay(text)), QtButtons(buttons),
                     DialogOwner());
     box.setTextFormat(Qt::PlainText);
     return FromQt(box.exec(), buttons);

@@ -15,7 +15,10 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <stdexcept>
 
 using namespace files;
@@ -159,6 +162,28 @@ TEST_F(FilesTest, ListMatchesPatternsLikeTheDesktopPlatform)
     for (const auto& c : cases)
         EXPECT_EQ(ListFiles(dir.path(), c.pattern), c.names) << c.pattern;
     EXPECT_TRUE(ListFiles(path("no-such-folder"), "*.*").isEmpty());
+}
+
+TEST_F(FilesTest, NamesThatAreNotUtf8AreToldByteForByte)
+{
+    const auto make = [this](const QByteArray& name) {
+        const QByteArray full = QFile::encodeName(dir.path()) + '/' + name;
+        const int fd = ::open(full.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0) << name.toStdString();
+        ::close(fd);
+    };
+    for (const QByteArray& name : {QByteArray("caf\xE9.wav"), QByteArray("\xC0\xAF.wav"), QByteArray("\xED\xA0\x80.wav"),
+                                   QByteArray("\xFF\xFE.mp3"), QByteArray(".\xE9hidden.wav"), QByteArray("ok.wav"),
+                                   QByteArray("\xC3\xA9.wav")})
+        make(name);
+    ASSERT_EQ(::mkdir((QFile::encodeName(dir.path()) + "/\xE9folder.wav").constData(), 0755), 0);
+
+    // Overlong forms and halves of a surrogate pair are no characters either.
+    EXPECT_EQ(FilesWithUnreadableNames(dir.path(), "*.wav"),
+              (QStringList{"\\xC0\\xAF.wav", "\\xED\\xA0\\x80.wav", "caf\\xE9.wav"}));
+    EXPECT_EQ(FilesWithUnreadableNames(dir.path(), "*.mp3;?a?*"), (QStringList{"\\xFF\\xFE.mp3", "caf\\xE9.wav"}));
+    EXPECT_EQ(ListFiles(dir.path(), "*.*"), (QStringList{"ok.wav", QString::fromUtf8("\xC3\xA9.wav")}));
+    EXPECT_TRUE(FilesWithUnreadableNames(path("no-such-folder"), "*.*").isEmpty());
 }
 
 TEST_F(FilesTest, AtomicWriteLeavesTheTargetUntouchedOnFailure)

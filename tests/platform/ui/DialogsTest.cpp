@@ -121,6 +121,30 @@ TEST(QtDialogs, MessageBoxShowsTitleTextIconAndReturnsTheButton)
     EXPECT_EQ(icon, QMessageBox::Critical);
 }
 
+// A file name of 250 bytes wraps inside the box instead of widening it past the screen; the text
+// shown is the whole text, with invisible break opportunities only in its long words.
+TEST(QtDialogs, ALongNameWrapsInsideTheBox)
+{
+    const QString name = QStringLiteral("take_") + QString(241, u'y') + QStringLiteral(".wav");
+    const QString wide = QString(80, QChar(0x540D)) + QString::fromUtf8("\xF0\x9F\x8E\xB5");
+    const QString text = QStringLiteral("These files keep their names:\n") + name + QStringLiteral(": too long\n") + wide;
+    QtDialogs dialogs;
+    QString shown;
+    int width = 0;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+        shown = box->text();
+        width = box->width();
+        box->button(QMessageBox::Ok)->click();
+    });
+    dialogs.message("Cadenzo", text, Buttons::Ok, Icon::None);
+    EXPECT_LE(width, 600);
+    QString joined = shown;
+    EXPECT_EQ(joined.remove(QChar(0x200B)), text);
+    // Short words and whole characters (the pair of the last one) stay as they are.
+    EXPECT_TRUE(shown.startsWith("These files keep their names:\n"));
+    EXPECT_TRUE(shown.endsWith(QString(QChar(0x200B)) + QString::fromUtf8("\xF0\x9F\x8E\xB5")));
+}
+
 // A box belongs to the window that shows it, also when no window of the program is active.
 TEST(QtDialogs, ABoxIsParentedToTheProgramsWindowAndCentredOnIt)
 {
