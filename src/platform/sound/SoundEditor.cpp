@@ -38,8 +38,9 @@ SoundEditor::SoundEditor(QObject* parent)
 
 SoundEditor::~SoundEditor()
 {
-    ++m_generation;
-    m_worker.reset();
+    cancelAll();
+    // Everything the jobs use stays whole until both lanes are joined.
+    m_worker->shutdown();
     m_player.reset();
 }
 
@@ -75,7 +76,12 @@ void SoundEditor::deliver(int generation, std::function<void()> fn)
 
 int SoundEditor::cancelAll()
 {
-    const int generation = ++m_generation;
+    int generation = 0;
+    {
+        // An export renaming its file into place finishes that first; every later one sees the cancel.
+        std::lock_guard lock(m_placing);
+        generation = ++m_generation;
+    }
     m_worker->discardPending();
     return generation;
 }
@@ -116,6 +122,8 @@ int SoundEditor::LoadSound(const QString& path)
         if (!isCurrent(gen))
             return;
         m_worker->waitBeside();  // a write of the previous sound, cancelled by now
+        if (!isCurrent(gen))
+            return;
         m_head = Head{};
         deliver(gen, [this] { emit SoundLoadingStarted(); });
         int lastPercent = 0;
@@ -399,7 +407,8 @@ int SoundEditor::ExportSound(int sampleRate, int channels, int option, int from,
             if (!isCurrent(gen))
                 return;
             if (!error)
-                error = writeSoundFile(s, r.begin, r.end, request, absolute, [this, gen] { return !isCurrent(gen); });
+                error = writeSoundFile(s, r.begin, r.end, request, absolute, [this, gen] { return !isCurrent(gen); },
+                                       &m_placing);
             deliver(gen, [this, error] {
                 if (error)
                     m_lastError = error;

@@ -29,6 +29,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QWidget;
@@ -164,6 +165,7 @@ private:
     void commitSound(const Sequence& sound, int undoCount, bool replaced = false);
 
     std::atomic<int> m_generation{0};
+    std::mutex m_placing;  // held by cancelAll and by an export while it renames its file into place
     std::unique_ptr<EditorWorker> m_worker;
     Head m_head;  // worker thread only
 
