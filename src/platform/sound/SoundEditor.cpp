@@ -167,7 +167,9 @@ bool SoundEditor::GetLoadShortfall(int& readMs, int& declaredMs) const
 QString SoundEditor::FormatShortfall(const QString& fileName, int readMs, int declaredMs)
 {
     const auto seconds = [](int ms) { return QString::number(ms / 1000.0, 'f', 1); };
-    return QStringLiteral("%1 ends early: %2 s of %3 s could be read.").arg(fileName, seconds(readMs), seconds(declaredMs));
+    // A promise past what a millisecond count holds is told as such.
+    const QString promised = declaredMs == INT_MAX ? QStringLiteral("more than ") + seconds(declaredMs) : seconds(declaredMs);
+    return QStringLiteral("%1 ends early: %2 s of %3 s could be read.").arg(fileName, seconds(readMs), promised);
 }
 
 int SoundEditor::CloseSound()
