@@ -18,6 +18,7 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -164,9 +165,13 @@ std::int64_t declaredWhenShort(const DeclaredLength& declared, const SF_INFO& in
             return 0;
         std::int64_t frames = declared.frames;
         const std::int64_t available = fileSize - declared.dataStart;
-        if (frames < 0 && available > 0)
-            frames = static_cast<std::int64_t>(static_cast<long double>(read) * (declared.dataEnd - declared.dataStart)
-                                               / available);
+        if (frames < 0 && available > 0) {
+            // Scaled from the frames read per byte present, saturated.
+            const long double scaled = static_cast<long double>(read) * (declared.dataEnd - declared.dataStart) / available;
+            frames = scaled < static_cast<long double>(std::numeric_limits<std::int64_t>::max())
+                ? static_cast<std::int64_t>(scaled)
+                : std::numeric_limits<std::int64_t>::max();
+        }
         return frames > read ? frames : 0;
     }
     const int major = info.format & SF_FORMAT_TYPEMASK;
