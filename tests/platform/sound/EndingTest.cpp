@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -79,10 +80,14 @@ TEST(Ending, EditorsDeletedAndClosedMidJobOnBothLanes)
         ASSERT_TRUE(temporaryFiles(dir.path()).isEmpty()) << "round " << rounds;
     }
     EXPECT_GT(rounds, 0);
+    // A whole export: at least the take less forty deletes of 5 ms, and a header that tells every
+    // byte after it.
     for (int i = 0; i < 3; ++i) {
         const QString out = dir.filePath(QStringLiteral("out%1.wav").arg(i));
         if (QFile::exists(out)) {
-            EXPECT_GE(fixtures::readFacts(out).frames, 7000) << out.toStdString();
+            const fixtures::FileFacts facts = fixtures::readFacts(out);
+            EXPECT_GE(facts.frames, 8000 - 40 * 40) << out.toStdString();
+            EXPECT_EQ(QFileInfo(out).size(), 44 + facts.frames * 2) << out.toStdString();
         }
     }
 }
