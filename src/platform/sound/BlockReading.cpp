@@ -4,6 +4,8 @@
 #include <cmath>
 #include <type_traits>
 
+#include <unistd.h>
+
 namespace sound {
 
 namespace {
@@ -39,6 +41,15 @@ sf_count_t readFrames(SNDFILE* f, std::int32_t* dst, sf_count_t n) { return sf_r
 sf_count_t readFrames(SNDFILE* f, float* dst, sf_count_t n) { return sf_readf_float(f, dst, n); }
 
 }  // namespace
+
+std::uint64_t physicalMemoryBytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
 
 SampleStorage storageFor(int sfFormat)
 {

@@ -15,6 +15,9 @@ namespace sound {
 // Frames per sample block: about 1.5 s at 44.1 kHz, a whole number of summary chunks.
 inline constexpr std::int64_t kBlockFrames = 65536;
 
+// The machine's memory in bytes (0 when unknown): a take that grows past it cannot be kept.
+std::uint64_t physicalMemoryBytes();
+
 // How a source's samples are kept: exactly for integer widths, float otherwise.
 SampleStorage storageFor(int sfFormat);
 int bytesPerSample(SampleStorage storage);

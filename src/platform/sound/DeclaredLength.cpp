@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 namespace sound {
 
@@ -36,6 +37,19 @@ std::uint16_t be16(const unsigned char* p) { return static_cast<std::uint16_t>(p
 
 bool isId(const unsigned char* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
 
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+
+// start + bytes, saturated.
+std::int64_t endOf(std::int64_t start, std::uint64_t bytes)
+{
+    return bytes > static_cast<std::uint64_t>(kMax - start) ? kMax : start + static_cast<std::int64_t>(bytes);
+}
+
+std::int64_t saturated(std::uint64_t v)
+{
+    return v > static_cast<std::uint64_t>(kMax) ? kMax : static_cast<std::int64_t>(v);
+}
+
 // RIFF (little-endian), RIFX (big-endian), RF64 and BW64 (sizes past 4 GiB in the ds64 chunk).
 DeclaredLength readWave(int fd, std::int64_t fileSize, bool bigEndian, bool sizesInDs64)
 {
@@ -43,6 +57,7 @@ DeclaredLength readWave(int fd, std::int64_t fileSize, bool bigEndian, bool size
     const auto u32 = [bigEndian](const unsigned char* p) { return bigEndian ? be32(p) : le32(p); };
     DeclaredLength d;
     std::uint64_t ds64Data = 0, ds64Samples = 0;
+    std::int64_t ds64DataAt = -1;
     std::int64_t factSamples = -1;
     int formatTag = 0, blockAlign = 0;
     std::int64_t offset = 12;
@@ -57,6 +72,7 @@ DeclaredLength readWave(int fd, std::int64_t fileSize, bool bigEndian, bool size
                 break;
             ds64Data = le64(b + 8);
             ds64Samples = le64(b + 16);
+            ds64DataAt = offset + 16;
         } else if (isId(head, "fmt ") && size >= 14) {
             unsigned char b[26] = {};
             if (!readAt(fd, offset + 8, b, size >= 26 ? 26 : 14))
@@ -70,18 +86,36 @@ DeclaredLength readWave(int fd, std::int64_t fileSize, bool bigEndian, bool size
             if (readAt(fd, offset + 8, b, sizeof b))
                 factSamples = u32(b);
         } else if (isId(head, "data")) {
+            const std::int64_t start = offset + 8;
             std::uint64_t bytes = size;
-            if (sizesInDs64 && size == 0xFFFFFFFFu)
+            const bool inDs64 = sizesInDs64 && size == 0xFFFFFFFFu;
+            if (inDs64)
                 bytes = ds64Data;
-            else if (size == 0xFFFFFFFFu || size == 0)
-                return d;  // written while recording: the length was never filled in
-            d.dataStart = offset + 8;
-            d.dataEnd = d.dataStart + static_cast<std::int64_t>(bytes);
+            // Written while recording, the length never filled in: what is there is the take. A
+            // size of 0 would make the decoder read nothing, so it is read as reaching the end.
+            if (bytes == 0 && fileSize > start) {
+                if (inDs64 && ds64DataAt >= 0) {
+                    d.sizeFieldAt = ds64DataAt;
+                    d.sizeFieldBytes = 8;
+                    for (int i = 0; i < 8; ++i)
+                        d.wholeSize[i] = static_cast<unsigned char>(static_cast<std::uint64_t>(fileSize - start) >> (8 * i));
+                } else if (!inDs64) {
+                    // 0xFFFFFFFF is the decoder's "to the end of the file", in either byte order.
+                    d.sizeFieldAt = offset + 4;
+                    d.sizeFieldBytes = 4;
+                    d.wholeSize = {0xFF, 0xFF, 0xFF, 0xFF};
+                }
+                return d;
+            }
+            if (!inDs64 && size == 0xFFFFFFFFu)
+                return d;
+            d.dataStart = start;
+            d.dataEnd = endOf(start, bytes);
             const bool linear = formatTag == 1 || formatTag == 3 || formatTag == 6 || formatTag == 7;
             if (linear && blockAlign > 0)
-                d.frames = static_cast<std::int64_t>(bytes / static_cast<unsigned>(blockAlign));
+                d.frames = saturated(bytes / static_cast<unsigned>(blockAlign));
             else if (sizesInDs64 && ds64Samples > 0)
-                d.frames = static_cast<std::int64_t>(ds64Samples);
+                d.frames = saturated(ds64Samples);
             else
                 d.frames = factSamples;
             return d;
@@ -113,6 +147,12 @@ DeclaredLength readAiff(int fd, std::int64_t fileSize)
                 break;
             d.dataStart = offset + 16 + be32(b);
             d.dataEnd = offset + 8 + static_cast<std::int64_t>(size);
+            // An offset past the chunk's end: the samples are nowhere.
+            if (d.dataStart > d.dataEnd) {
+                DeclaredLength damaged;
+                damaged.damaged = true;
+                return damaged;
+            }
         }
         if (frames >= 0 && d.dataEnd >= 0) {
             d.frames = frames;

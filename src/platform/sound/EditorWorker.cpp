@@ -10,6 +10,14 @@ EditorWorker::EditorWorker()
 
 EditorWorker::~EditorWorker()
 {
+    shutdown();
+}
+
+void EditorWorker::shutdown()
+{
+    if (m_joined)
+        return;
+    m_joined = true;
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;

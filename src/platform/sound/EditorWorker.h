@@ -17,7 +17,11 @@ public:
     using Job = std::function<void()>;
 
     EditorWorker();
-    ~EditorWorker();  // finishes the running jobs, drops the rest
+    ~EditorWorker();  // shutdown()
+
+    // Drops the jobs not yet started, lets the running ones end and joins both lanes. The owner
+    // calls it while everything its jobs use is still whole; afterwards no job runs.
+    void shutdown();
     EditorWorker(const EditorWorker&) = delete;
     EditorWorker& operator=(const EditorWorker&) = delete;
 
@@ -38,6 +42,7 @@ private:
     void run(Lane& lane);
 
     std::mutex m_mutex;
+    bool m_joined = false;  // the owner's thread only
     std::condition_variable m_wake;
     std::condition_variable m_sideIdle;
     bool m_stop = false;

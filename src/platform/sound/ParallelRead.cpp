@@ -23,7 +23,9 @@ namespace {
 
 constexpr int kMaxThreads = 8;
 
-bool uncompressed(int format)
+}  // namespace
+
+bool isUncompressed(int format)
 {
     switch (format & SF_FORMAT_SUBMASK) {
     case SF_FORMAT_PCM_S8:
@@ -49,6 +51,8 @@ bool uncompressed(int format)
         return false;
     }
 }
+
+namespace {
 
 struct SndFileCloser {
     void operator()(SNDFILE* f) const { sf_close(f); }
@@ -76,7 +80,7 @@ struct Share {
 
 int parallelReadThreads(const SF_INFO& info)
 {
-    if (!info.seekable || !uncompressed(info.format) || info.frames <= 0 || info.frames >= SF_COUNT_MAX)
+    if (!info.seekable || !isUncompressed(info.format) || info.frames <= 0 || info.frames >= SF_COUNT_MAX)
         return 1;
     const std::int64_t blocks = (info.frames + kBlockFrames - 1) / kBlockFrames;
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

@@ -15,6 +15,10 @@
 
 namespace sound {
 
+// Whether a libsndfile format holds plain samples (PCM or float in WAV, RF64, W64, AIFF or CAF):
+// its frame count then comes from the bytes present.
+bool isUncompressed(int format);
+
 // Whether a file of this format and size is read in parallel: uncompressed samples, exact seeks,
 // and enough blocks to share out. Returns the number of threads, 1 for a single-threaded read.
 int parallelReadThreads(const SF_INFO& info);

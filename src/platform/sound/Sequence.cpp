@@ -51,12 +51,28 @@ std::size_t Sequence::spanIndexAt(std::int64_t f) const
     return static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, (it - starts.begin()) - 1));
 }
 
+namespace {
+
+// round(value * numerator / denominator) for value >= 0 and small positive factors, saturating
+// instead of overflowing: a length a header makes up may be any 64-bit number.
+std::int64_t scaledRounded(std::int64_t value, std::int64_t numerator, std::int64_t denominator)
+{
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t whole = value / denominator;
+    const std::int64_t rest = value % denominator;
+    if (whole > (kMax - numerator) / numerator)
+        return kMax;
+    return whole * numerator + (rest * numerator + denominator / 2) / denominator;
+}
+
+}  // namespace
+
 std::int64_t Sequence::framesFromMs(std::int64_t ms) const
 {
     const std::int64_t rate = sampleRate();
     if (ms <= 0 || rate <= 0)
         return 0;
-    return (ms * rate + 500) / 1000;
+    return scaledRounded(ms, rate, 1000);
 }
 
 std::int64_t Sequence::msFromFrames(std::int64_t f) const
@@ -64,7 +80,7 @@ std::int64_t Sequence::msFromFrames(std::int64_t f) const
     const std::int64_t rate = sampleRate();
     if (f <= 0 || rate <= 0)
         return 0;
-    return (f * 1000 + rate / 2) / rate;
+    return scaledRounded(f, 1000, rate);
 }
 
 void Sequence::appendSlice(std::vector<Span>& out, std::int64_t begin, std::int64_t end, float factor) const

@@ -59,7 +59,8 @@ public:
         }
     }
 
-    // Millisecond <-> frame conversions at this sequence's rate, rounding to the nearest.
+    // Millisecond <-> frame conversions at this sequence's rate, rounding to the nearest; 0 for
+    // negatives, saturating at the largest 64-bit number.
     std::int64_t framesFromMs(std::int64_t ms) const;
     std::int64_t msFromFrames(std::int64_t frames) const;
     std::int64_t durationMs() const { return msFromFrames(frames()); }

@@ -38,8 +38,9 @@ SoundEditor::SoundEditor(QObject* parent)
 
 SoundEditor::~SoundEditor()
 {
-    ++m_generation;
-    m_worker.reset();
+    cancelAll();
+    // Everything the jobs use stays whole until both lanes are joined.
+    m_worker->shutdown();
     m_player.reset();
 }
 
@@ -75,7 +76,12 @@ void SoundEditor::deliver(int generation, std::function<void()> fn)
 
 int SoundEditor::cancelAll()
 {
-    const int generation = ++m_generation;
+    int generation = 0;
+    {
+        // An export renaming its file into place finishes that first; every later one sees the cancel.
+        std::lock_guard lock(m_placing);
+        generation = ++m_generation;
+    }
     m_worker->discardPending();
     return generation;
 }
@@ -116,6 +122,8 @@ int SoundEditor::LoadSound(const QString& path)
         if (!isCurrent(gen))
             return;
         m_worker->waitBeside();  // a write of the previous sound, cancelled by now
+        if (!isCurrent(gen))
+            return;
         m_head = Head{};
         deliver(gen, [this] { emit SoundLoadingStarted(); });
         int lastPercent = 0;
@@ -159,7 +167,9 @@ bool SoundEditor::GetLoadShortfall(int& readMs, int& declaredMs) const
 QString SoundEditor::FormatShortfall(const QString& fileName, int readMs, int declaredMs)
 {
     const auto seconds = [](int ms) { return QString::number(ms / 1000.0, 'f', 1); };
-    return QStringLiteral("%1 ends early: %2 s of %3 s could be read.").arg(fileName, seconds(readMs), seconds(declaredMs));
+    // A promise past what a millisecond count holds is told as such.
+    const QString promised = declaredMs == INT_MAX ? QStringLiteral("more than ") + seconds(declaredMs) : seconds(declaredMs);
+    return QStringLiteral("%1 ends early: %2 s of %3 s could be read.").arg(fileName, seconds(readMs), promised);
 }
 
 int SoundEditor::CloseSound()
@@ -399,7 +409,8 @@ int SoundEditor::ExportSound(int sampleRate, int channels, int option, int from,
             if (!isCurrent(gen))
                 return;
             if (!error)
-                error = writeSoundFile(s, r.begin, r.end, request, absolute, [this, gen] { return !isCurrent(gen); });
+                error = writeSoundFile(s, r.begin, r.end, request, absolute, [this, gen] { return !isCurrent(gen); },
+                                       &m_placing);
             deliver(gen, [this, error] {
                 if (error)
                     m_lastError = error;

@@ -29,6 +29,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QWidget;
@@ -57,10 +58,11 @@ public:
     // (a folder, a FIFO, a device: anything but a regular file) with no event.
     int LoadSound(const QString& path);
     // After a load whose file ends before its header says (SoundLoadingDone 1 with what was there):
-    // true, with the milliseconds read and those the header gives. False after a whole load, a
-    // failed one, CloseSound or a new LoadSound.
+    // true, with the milliseconds read and those the header gives (INT_MAX for a promise past
+    // that). False after a whole load, a failed one, CloseSound or a new LoadSound.
     bool GetLoadShortfall(int& readMs, int& declaredMs) const;
-    // The message for such a load: "<fileName> ends early: 7.8 s of 15.6 s could be read."
+    // The message for such a load: "<fileName> ends early: 7.8 s of 15.6 s could be read.", and
+    // "... of more than 2147483.6 s ..." for a promise of INT_MAX.
     static QString FormatShortfall(const QString& fileName, int readMs, int declaredMs);
     int CloseSound();                 // synchronous; afterwards GetSoundDuration gives 0
     int GetSoundDuration() const;     // ms; 0 without a sound
@@ -164,6 +166,7 @@ private:
     void commitSound(const Sequence& sound, int undoCount, bool replaced = false);
 
     std::atomic<int> m_generation{0};
+    std::mutex m_placing;  // held by cancelAll and by an export while it renames its file into place
     std::unique_ptr<EditorWorker> m_worker;
     Head m_head;  // worker thread only
 

@@ -2,6 +2,7 @@
 
 #include "platform/sound/BlockReading.h"
 #include "platform/sound/DeclaredLength.h"
+#include "platform/sound/Mp3Reading.h"
 #include "platform/sound/ParallelRead.h"
 #include "platform/sound/SoundTypes.h"
 
@@ -14,8 +15,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -24,7 +27,6 @@ namespace sound {
 
 namespace {
 
-constexpr std::int64_t kMp3FrameSamples = 1152;
 // Rates a recording can have; a header outside them is damaged.
 constexpr int kLowestRate = 1000;
 constexpr int kHighestRate = 768000;
@@ -51,14 +53,48 @@ private:
     int m_fd;
 };
 
-std::uint64_t physicalMemoryBytes()
-{
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return 0;
-    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
-}
+// The file as libsndfile reads it when a size field of its header must read otherwise (see
+// DeclaredLength::sizeFieldAt): by pread from the caller's descriptor, with those bytes replaced.
+struct PatchedFile {
+    int fd = -1;
+    std::int64_t size = 0;
+    std::int64_t position = 0;
+    std::int64_t fieldAt = 0;
+    int fieldBytes = 0;
+    std::array<unsigned char, 8> field{};
+
+    static PatchedFile& of(void* user) { return *static_cast<PatchedFile*>(user); }
+    static sf_count_t length(void* user) { return of(user).size; }
+    static sf_count_t tell(void* user) { return of(user).position; }
+    static sf_count_t write(const void*, sf_count_t, void*) { return 0; }
+    static sf_count_t seek(sf_count_t offset, int whence, void* user)
+    {
+        PatchedFile& f = of(user);
+        const std::int64_t base = whence == SEEK_CUR ? f.position : whence == SEEK_END ? f.size : 0;
+        if (offset < -base)
+            return -1;
+        f.position = base + offset;
+        return f.position;
+    }
+    static sf_count_t read(void* buffer, sf_count_t count, void* user)
+    {
+        PatchedFile& f = of(user);
+        auto* out = static_cast<unsigned char*>(buffer);
+        ssize_t n = 0;
+        do
+            n = ::pread(f.fd, out, static_cast<std::size_t>(count), f.position);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0)
+            return 0;
+        for (int i = 0; i < f.fieldBytes; ++i) {
+            const std::int64_t at = f.fieldAt + i - f.position;
+            if (at >= 0 && at < n)
+                out[at] = f.field[static_cast<std::size_t>(i)];
+        }
+        f.position += n;
+        return n;
+    }
+};
 
 ReadResult readAll(SNDFILE* file, const SF_INFO& info, SampleStorage storage, const std::function<bool(int)>& progress)
 {
@@ -69,6 +105,9 @@ ReadResult readAll(SNDFILE* file, const SF_INFO& info, SampleStorage storage, co
     std::vector<Span> spans;
     BlockReader reader(file, info.channels, storage);
     std::int64_t total = 0;
+    // Bounded by what the file really holds, whatever its header says.
+    const std::uint64_t memory = physicalMemoryBytes();
+    const std::uint64_t frameBytes = static_cast<std::uint64_t>(outCh) * static_cast<std::uint64_t>(bytesPerSample(storage));
     for (;;) {
         BlockPtr block;
         const std::int64_t got = reader.next(block);
@@ -80,6 +119,10 @@ ReadResult readAll(SNDFILE* file, const SF_INFO& info, SampleStorage storage, co
             break;
         spans.push_back(Span{block, 0, got, 1.0f});
         total += got;
+        if (memory > 0 && static_cast<std::uint64_t>(total) * frameBytes > memory) {
+            result.error = err::OutOfMemory;
+            return result;
+        }
         // At every block, so that a read is cancellable also while its percentage stands still
         // (a file that does not say how long it is stays at 0).
         if (progress) {
@@ -122,9 +165,13 @@ std::int64_t declaredWhenShort(const DeclaredLength& declared, const SF_INFO& in
             return 0;
         std::int64_t frames = declared.frames;
         const std::int64_t available = fileSize - declared.dataStart;
-        if (frames < 0 && available > 0)
-            frames = static_cast<std::int64_t>(static_cast<long double>(read) * (declared.dataEnd - declared.dataStart)
-                                               / available);
+        if (frames < 0 && available > 0) {
+            // Scaled from the frames read per byte present, saturated.
+            const long double scaled = static_cast<long double>(read) * (declared.dataEnd - declared.dataStart) / available;
+            frames = scaled < static_cast<long double>(std::numeric_limits<std::int64_t>::max())
+                ? static_cast<std::int64_t>(scaled)
+                : std::numeric_limits<std::int64_t>::max();
+        }
         return frames > read ? frames : 0;
     }
     const int major = info.format & SF_FORMAT_TYPEMASK;
@@ -133,10 +180,6 @@ std::int64_t declaredWhenShort(const DeclaredLength& declared, const SF_INFO& in
     const bool known = info.frames > 0 && info.frames < SF_COUNT_MAX;
     if (!known)
         return 0;
-    // Without a frame count in its first frame an MP3's length is estimated from its size; with
-    // one, the decoder may still differ from it by a frame.
-    if (major == SF_FORMAT_MPEG)
-        return declared.mp3FrameCount && info.frames - read > kMp3FrameSamples ? info.frames : 0;
     return info.frames > read ? info.frames : 0;
 }
 
@@ -158,8 +201,22 @@ ReadResult readSoundFile(const QString& absolutePath, const std::function<bool(i
     if (flags >= 0)
         ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
     const DeclaredLength declared = readDeclaredLength(fd.get());
+    if (declared.damaged) {
+        result.error = err::UnsupportedFile;
+        return result;
+    }
     SF_INFO info{};
-    SndFilePtr file(sf_open_fd(fd.get(), SFM_READ, &info, SF_FALSE));
+    PatchedFile patched;
+    SF_VIRTUAL_IO io{&PatchedFile::length, &PatchedFile::seek, &PatchedFile::read, &PatchedFile::write, &PatchedFile::tell};
+    const bool patch = declared.sizeFieldAt >= 0;
+    if (patch) {
+        patched.fd = fd.get();
+        patched.size = st.st_size;
+        patched.fieldAt = declared.sizeFieldAt;
+        patched.fieldBytes = declared.sizeFieldBytes;
+        patched.field = declared.wholeSize;
+    }
+    SndFilePtr file(patch ? sf_open_virtual(&io, SFM_READ, &info, &patched) : sf_open_fd(fd.get(), SFM_READ, &info, SF_FALSE));
     if (!file) {
         result.error = sf_error(nullptr) == SF_ERR_SYSTEM ? err::CannotOpenFile : err::UnsupportedFile;
         return result;
@@ -170,9 +227,23 @@ ReadResult readSoundFile(const QString& absolutePath, const std::function<bool(i
         result.error = err::UnsupportedFile;
         return result;
     }
+    // An MP3 is read to the end of its frames, not to the length libsndfile estimates or takes from
+    // its first frame.
+    if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG) {
+        file.reset();
+        try {
+            return readMp3(fd.get(), declared.mp3FrameCount, progress);
+        } catch (const std::bad_alloc&) {
+            result.error = err::OutOfMemory;
+            return result;
+        }
+    }
     const SampleStorage storage = storageFor(info.format);
-    // Refuse at once a take that could never fit, rather than failing deep into the read.
-    if (info.frames > 0 && info.frames < SF_COUNT_MAX) {
+    // Refuse at once a take that could never fit, rather than failing deep into the read: where
+    // the frames are uncompressed samples, which libsndfile counts from the bytes present. Other
+    // lengths come from a header and may be anything; those reads stop once what they hold no
+    // longer fits.
+    if (isUncompressed(info.format) && info.frames > 0 && info.frames < SF_COUNT_MAX) {
         const std::uint64_t need = static_cast<std::uint64_t>(info.frames) * std::min(info.channels, 2)
             * static_cast<std::uint64_t>(bytesPerSample(storage));
         const std::uint64_t ram = physicalMemoryBytes();
@@ -182,7 +253,7 @@ ReadResult readSoundFile(const QString& absolutePath, const std::function<bool(i
         }
     }
     try {
-        if (const int threads = parallelReadThreads(info); threads > 1) {
+        if (const int threads = patch ? 1 : parallelReadThreads(info); threads > 1) {
             file.reset();
             result = readInParallel(absolutePath, st, info, storage, threads, progress);
         } else {

@@ -1,7 +1,7 @@
-// Reads a sound file (WAV, AIFF/AIFC, MP3 and whatever else libsndfile decodes) into a sequence of
-// sample blocks at the source's own integer width (int16 for 16 bits or less, packed 24-bit,
-// int32), float for float sources; more than two channels are mixed down to stereo. Large
-// uncompressed files are read on several threads.
+// Reads a sound file (WAV, AIFF/AIFC and whatever else libsndfile decodes; MPEG audio through
+// libmpg123) into a sequence of sample blocks at the source's own integer width (int16 for 16 bits
+// or less, packed 24-bit, int32), float for float sources; more than two channels are mixed down
+// to stereo. Large uncompressed files are read on several threads.
 #pragma once
 
 #include "platform/sound/Sequence.h"
@@ -22,9 +22,9 @@ struct ReadResult {
 };
 
 // Reads a regular file only (anything else fails with err::CannotOpenFile at once); a rate outside
-// 1000 to 768000 Hz or no channels is err::UnsupportedFile. progress(percent) is called after
-// every block read, with the same percent again while it stands still; returning false cancels
-// the read.
+// 1000 to 768000 Hz, no channels, or a header that places the samples outside their chunk is
+// err::UnsupportedFile. progress(percent) is called after every block read, with the same percent
+// again while it stands still; returning false cancels the read.
 ReadResult readSoundFile(const QString& absolutePath, const std::function<bool(int)>& progress = {});
 
 }  // namespace sound

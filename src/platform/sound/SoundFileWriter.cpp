@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -88,13 +89,15 @@ struct WriteAbandoned {};
 
 constexpr std::int64_t kChunkFrames = 16384;
 
-// Plain WAV and AIFF count their sizes in 32 bits.
+// Plain WAV and AIFF count their sizes in 32 bits: a file of at most 4 GiB - 1 bytes.
 constexpr std::int64_t kPlainFileLimit = 0xFFFFFFFFll;
 std::atomic<std::int64_t> plainFileLimit{kPlainFileLimit};
-// Room for the header and the chunks around the samples.
-constexpr std::int64_t kHeaderAllowance = 65536;
 // A block codec's file may end in up to one block more than the frames written.
 constexpr std::int64_t kLongestCodecBlock = 4096;
+// Room for a block codec's header and the chunks around its data.
+constexpr std::int64_t kCodecHeaderAllowance = 65536;
+// The disk writes of an export are started and waited for in windows of this size behind it.
+constexpr std::int64_t kWritebackWindow = std::int64_t(8) << 20;
 
 struct Target {
     bool mp3 = false;
@@ -118,40 +121,77 @@ bool isBlockCodec(int sfFormat)
     }
 }
 
-// Bytes per frame of sample data, rounded up for the codecs' block headers.
-double bytesPerFrame(const Target& t)
+// Bytes per sample of the sample formats whose data size the frames give exactly; 0 for the block
+// codecs.
+int exactBytesPerSample(int sfFormat)
 {
-    double perSample = 4.0;
-    switch (t.sfFormat & SF_FORMAT_SUBMASK) {
+    switch (sfFormat & SF_FORMAT_SUBMASK) {
     case SF_FORMAT_PCM_U8:
     case SF_FORMAT_PCM_S8:
     case SF_FORMAT_ULAW:
-    case SF_FORMAT_ALAW: perSample = 1.0; break;
-    case SF_FORMAT_PCM_16: perSample = 2.0; break;
-    case SF_FORMAT_PCM_24: perSample = 3.0; break;
-    case SF_FORMAT_IMA_ADPCM:
-    case SF_FORMAT_MS_ADPCM:
-    case SF_FORMAT_G721_32: perSample = 0.53; break;
-    case SF_FORMAT_GSM610: perSample = 0.21; break;
-    default: break;
+    case SF_FORMAT_ALAW: return 1;
+    case SF_FORMAT_PCM_16: return 2;
+    case SF_FORMAT_PCM_24: return 3;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT: return 4;
+    case SF_FORMAT_DOUBLE: return 8;
+    default: return 0;
     }
+}
+
+// A block codec's bytes per frame, rounded up for its block headers.
+double codecBytesPerFrame(const Target& t)
+{
+    const double perSample = (t.sfFormat & SF_FORMAT_SUBMASK) == SF_FORMAT_GSM610 ? 0.21 : 0.53;
     return perSample * t.channels;
 }
 
-// A WAV that needs more than the plain limit is written as RF64 (which libsndfile reads back whole,
-// as every RF64 reader does); AIFF and the WAV codecs have no such form and are refused.
-int fitContainer(Target& t, std::int64_t frames)
+// The WAV codecs have no form past the plain limit: refused before anything is written when even
+// their estimate is past it (a file that still comes out larger fails its read-back check).
+int checkCodecSize(const Target& t, std::int64_t frames)
 {
-    if (t.mp3)
+    if (t.mp3 || !isBlockCodec(t.sfFormat))
         return err::None;
-    const double bytes = static_cast<double>(frames + kLongestCodecBlock) * bytesPerFrame(t) + kHeaderAllowance;
-    if (bytes <= static_cast<double>(plainFileLimit.load()))
-        return err::None;
-    if ((t.sfFormat & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV || isBlockCodec(t.sfFormat))
-        return err::UnsupportedExportFormat;
-    t.sfFormat = SF_FORMAT_RF64 | (t.sfFormat & SF_FORMAT_SUBMASK);
-    return err::None;
+    const double bytes = static_cast<double>(frames + kLongestCodecBlock) * codecBytesPerFrame(t) + kCodecHeaderAllowance;
+    return bytes <= static_cast<double>(plainFileLimit.load()) ? err::None : err::UnsupportedExportFormat;
 }
+
+// The exact size of a WAV or AIFF of frames whose samples begin at dataOffset: libsndfile writes
+// nothing after them but the pad byte of an odd data size. Saturates.
+std::int64_t plainFileBytes(const Target& t, std::int64_t dataOffset, std::int64_t frames)
+{
+    const std::int64_t perFrame = static_cast<std::int64_t>(exactBytesPerSample(t.sfFormat)) * t.channels;
+    if (frames > (std::numeric_limits<std::int64_t>::max() - dataOffset - 1) / perFrame)
+        return std::numeric_limits<std::int64_t>::max();
+    const std::int64_t data = frames * perFrame;
+    return dataOffset + data + (data & 1);
+}
+
+// Starts the disk writes of a file a window behind its writer and waits for the window before
+// that, so that never more than two windows wait to be written: the final sync, and a cancel that
+// waits for the step under way, then take about one window's write however long the file.
+class Writeback {
+public:
+    explicit Writeback(int fd) : m_fd(fd) {}
+    void advance()
+    {
+        const off_t end = ::lseek(m_fd, 0, SEEK_CUR);
+        if (end < 0 || end - m_started < kWritebackWindow)
+            return;
+        // Errors (a file system without it) only lose the pacing; the final sync reports failures.
+        ::sync_file_range(m_fd, m_started, end - m_started, SYNC_FILE_RANGE_WRITE);
+        if (m_started > m_waited)
+            ::sync_file_range(m_fd, m_waited, m_started - m_waited,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        m_waited = m_started;
+        m_started = end;
+    }
+
+private:
+    int m_fd;
+    off_t m_started = 0;  // writes started up to here
+    off_t m_waited = 0;   // and finished up to here
+};
 
 // The frames a resampled range turns into (the resampler gives this to within a frame).
 std::int64_t framesAfterResampling(std::int64_t frames, int fromRate, int toRate)
@@ -336,12 +376,15 @@ private:
     std::vector<unsigned char> m_buffer;
 };
 
-std::unique_ptr<Sink> openSink(const Target& t, OutputFile& out)
+// Opens the sink of a file of frames frames. A WAV whose exact size is past the plain limit is
+// written as RF64 (which libsndfile reads back whole, as every RF64 reader does); an AIFF that
+// large has no such form and is refused.
+int openSink(Target& t, OutputFile& out, std::int64_t frames, std::unique_ptr<Sink>& sink)
 {
     if (t.mp3) {
         lame_t lame = lame_init();
         if (!lame)
-            return nullptr;
+            return err::UnsupportedExportFormat;
         lame_set_in_samplerate(lame, t.rate);
         lame_set_out_samplerate(lame, t.rate);
         lame_set_num_channels(lame, t.channels);
@@ -352,9 +395,10 @@ std::unique_ptr<Sink> openSink(const Target& t, OutputFile& out)
         lame_set_write_id3tag_automatic(lame, 0);
         if (lame_init_params(lame) < 0 || lame_get_brate(lame) != t.kbps || lame_get_out_samplerate(lame) != t.rate) {
             lame_close(lame);
-            return nullptr;
+            return err::UnsupportedExportFormat;
         }
-        return std::make_unique<Mp3Sink>(lame, out, t.channels);
+        sink = std::make_unique<Mp3Sink>(lame, out, t.channels);
+        return err::None;
     }
     SF_INFO info{};
     info.samplerate = t.rate;
@@ -362,8 +406,29 @@ std::unique_ptr<Sink> openSink(const Target& t, OutputFile& out)
     info.format = t.sfFormat;
     SNDFILE* f = sf_open_fd(out.fd(), SFM_WRITE, &info, SF_FALSE);
     if (!f)
-        return nullptr;
-    return std::make_unique<SndSink>(f, t.channels, t.bits);
+        return err::WriteFailed;
+    // libsndfile has written the header: where it ends and the samples give the file's size.
+    if (exactBytesPerSample(t.sfFormat) > 0) {
+        const off_t dataOffset = ::lseek(out.fd(), 0, SEEK_CUR);
+        if (dataOffset < 0) {
+            sf_close(f);
+            return err::WriteFailed;
+        }
+        if (plainFileBytes(t, dataOffset, frames) > plainFileLimit.load()) {
+            sf_close(f);
+            if ((t.sfFormat & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV)
+                return err::UnsupportedExportFormat;
+            if (::ftruncate(out.fd(), 0) != 0 || ::lseek(out.fd(), 0, SEEK_SET) != 0)
+                return err::WriteFailed;
+            t.sfFormat = SF_FORMAT_RF64 | (t.sfFormat & SF_FORMAT_SUBMASK);
+            info.format = t.sfFormat;
+            f = sf_open_fd(out.fd(), SFM_WRITE, &info, SF_FALSE);
+            if (!f)
+                return err::WriteFailed;
+        }
+    }
+    sink = std::make_unique<SndSink>(f, t.channels, t.bits);
+    return err::None;
 }
 
 // Mono by averaging, stereo by duplicating.
@@ -384,7 +449,7 @@ struct SoxrDeleter {
 };
 
 int writeFrames(const Sequence& seq, std::int64_t begin, std::int64_t end, const Target& t, Sink& sink,
-                const std::function<bool()>& cancelled, std::int64_t& written)
+                Writeback& writeback, const std::function<bool()>& cancelled, std::int64_t& written)
 {
     const int inCh = seq.channels();
     std::unique_ptr<std::remove_pointer_t<soxr_t>, SoxrDeleter> resampler;
@@ -399,7 +464,10 @@ int writeFrames(const Sequence& seq, std::int64_t begin, std::int64_t end, const
     written = 0;
     const auto put = [&](const float* frames, std::int64_t count) {
         written += count;
-        return sink.write(frames, count);
+        if (!sink.write(frames, count))
+            return false;
+        writeback.advance();
+        return true;
     };
     std::vector<float> rendered(static_cast<std::size_t>(kChunkFrames * inCh));
     std::vector<float> converted(static_cast<std::size_t>(kChunkFrames * t.channels));
@@ -446,6 +514,7 @@ int writeFrames(const Sequence& seq, std::int64_t begin, std::int64_t end, const
             written += n;
             if (!sink.writeExact(frames, n, t.channels))
                 return cancelled && cancelled() ? err::Internal : err::WriteFailed;
+            writeback.advance();
             continue;
         }
         seq.render(pos, n, rendered.data());
@@ -510,7 +579,7 @@ int checkExportRequest(const ExportRequest& r)
 }
 
 int writeSoundFile(const Sequence& seq, std::int64_t begin, std::int64_t end, const ExportRequest& request,
-                   const QString& path, const std::function<bool()>& cancelled)
+                   const QString& path, const std::function<bool()>& cancelled, std::mutex* placing)
 {
     if (const int e = checkExportRequest(request))
         return e;
@@ -519,7 +588,10 @@ int writeSoundFile(const Sequence& seq, std::int64_t begin, std::int64_t end, co
     Target target;
     if (const int e = resolveTarget(request, seq.sampleRate(), seq.channels(), target))
         return e;
-    if (const int e = fitContainer(target, framesAfterResampling(end - begin, seq.sampleRate(), target.rate)))
+    const bool resampled = target.rate != seq.sampleRate();
+    // Within a frame when resampled: the size is reckoned with one more.
+    const std::int64_t frames = framesAfterResampling(end - begin, seq.sampleRate(), target.rate) + (resampled ? 1 : 0);
+    if (const int e = checkCodecSize(target, frames))
         return e;
     if (path.isEmpty())
         return err::WriteFailed;
@@ -530,20 +602,30 @@ int writeSoundFile(const Sequence& seq, std::int64_t begin, std::int64_t end, co
         result = error;
         throw WriteAbandoned{};
     };
+    // Held from the last cancel check until the rename is done (released on return).
+    std::unique_lock<std::mutex> placement;
     try {
         files::WriteAtomically(path, [&](const QString& temporary) {
             OutputFile out(temporary);
             if (!out.isOpen())
                 abandon(err::WriteFailed);
-            std::unique_ptr<Sink> sink = openSink(target, out);
-            if (!sink)
-                abandon(target.mp3 ? err::UnsupportedExportFormat : err::WriteFailed);
+            std::unique_ptr<Sink> sink;
+            if (const int e = openSink(target, out, frames, sink))
+                abandon(e);
+            Writeback writeback(out.fd());
             std::int64_t written = 0;
-            if (const int e = writeFrames(seq, begin, end, target, *sink, cancelled, written))
+            if (const int e = writeFrames(seq, begin, end, target, *sink, writeback, cancelled, written))
                 abandon(e);
             sink.reset();
-            if (!out.close() || !readsBackWhole(temporary, target.rate, target.channels, written))
+            // On disk before the last cancel check, so that the sync after it has nothing left to do.
+            if (cancelled && cancelled())
+                abandon(err::Internal);
+            if (::fsync(out.fd()) != 0 || !out.close() || !readsBackWhole(temporary, target.rate, target.channels, written))
                 abandon(err::WriteFailed);
+            if (placing)
+                placement = std::unique_lock(*placing);
+            if (cancelled && cancelled())
+                abandon(err::Internal);
         });
     } catch (const WriteAbandoned&) {
         return result;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <mutex>
 
 namespace sound {
 
@@ -29,17 +30,22 @@ int checkExportRequest(const ExportRequest& request);
 
 // Writes frames [begin, end) of seq to path; returns an err:: code or 0. An existing file at
 // path is replaced only when the new one is complete and reads back with every frame written.
-// A WAV of more than 4 GiB is RF64; an AIFF or a WAV codec that large is err::UnsupportedExportFormat.
+// A WAV past 4 GiB - 1 bytes is RF64, a smaller one plain WAV; an AIFF or a WAV codec that large is
+// err::UnsupportedExportFormat. cancelled is asked between pieces of work (a few hundred
+// kilobytes, or a window of disk writes); once it says true the write ends, removes its temporary
+// file and leaves the target as it was. placing, when given, is held from the last ask until the
+// file is renamed into place: whoever sets cancelled while holding it knows that the target is
+// either replaced already or will never be.
 int writeSoundFile(const Sequence& seq, std::int64_t begin, std::int64_t end, const ExportRequest& request,
-                   const QString& path, const std::function<bool()>& cancelled = {});
+                   const QString& path, const std::function<bool()>& cancelled = {}, std::mutex* placing = nullptr);
 
 // Whether the file at path, opened as any reader opens it, holds exactly frames at that rate and
 // channel count (a block codec may end in up to one block more). Every export checks its file so
 // before it is renamed into place: a size field that wrapped or a short write never passes.
 bool readsBackWhole(const QString& path, int sampleRate, int channels, std::int64_t frames);
 
-// Lowers the size above which a WAV is written as RF64 (and an AIFF is refused), so that tests can
-// show the switch on a small file; 0 restores 4 GiB.
+// Lowers the file size above which a WAV is written as RF64 (and an AIFF is refused), so that tests
+// can show the switch on a small file; 0 restores 4 GiB - 1.
 void setPlainFileLimit(std::int64_t bytes);
 
 }  // namespace sound

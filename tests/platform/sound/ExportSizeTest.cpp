@@ -95,6 +95,57 @@ TEST_F(ExportSizeTest, AWavPastTheLimitIsRf64)
     }
 }
 
+// The size that decides is the file's own, to the byte: a WAV whose size equals the limit stays
+// plain, one byte less of limit makes it RF64; an AIFF of the limit's size is written, one byte
+// over is refused. Odd sample counts (with a pad byte) and float (with its PEAK chunk) included.
+TEST_F(ExportSizeTest, ThePlainSizeIsExact)
+{
+    load(44100, 2, 2000);
+    struct Case {
+        const char* name;
+        int outputFormat;
+        int sampleFormat;
+        int channels;
+    };
+    const std::vector<Case> cases{
+        {"wav 8-bit mono", 1, 0, 1}, {"wav 16-bit stereo", 1, 1, 2}, {"wav 24-bit mono", 1, 2, 1},
+        {"wav float stereo", 1, 4, 2}, {"aiff 24-bit mono", 8, 3, 1},
+    };
+    const QString out = dir.filePath(QStringLiteral("out.snd"));
+    for (const Case& c : cases) {
+        editor.ExportSettings().OutputFormat = c.outputFormat;
+        editor.ExportSettings().WAVSettings().SampleFormat = c.sampleFormat;
+        editor.ExportSettings().AIFFSettings().SampleFormat = c.sampleFormat;
+        // 1011 ms at 44.1 kHz: 44585 frames, an odd number of bytes at 8 and 24 bits mono.
+        const auto exportRange = [&] {
+            const int before = log.count("ExportDone");
+            editor.ExportSound(0, c.channels, 0, 0, 1011, out);
+            return log.waitFor("ExportDone", before + 1, 60000) && log.last().endsWith(" 1");
+        };
+        sound::setPlainFileLimit(0);
+        ASSERT_TRUE(exportRange()) << c.name;
+        const std::int64_t size = QFileInfo(out).size();
+        ASSERT_EQ(fixtures::readFacts(out).frames, 44585) << c.name;
+        const QByteArray plainMagic = c.outputFormat == 1 ? QByteArray("RIFF") : QByteArray("FORM");
+
+        sound::setPlainFileLimit(size);
+        ASSERT_TRUE(exportRange()) << c.name;
+        EXPECT_EQ(fixtures::fileBytes(out).left(4), plainMagic) << c.name;
+        EXPECT_EQ(QFileInfo(out).size(), size) << c.name;
+
+        sound::setPlainFileLimit(size - 1);
+        if (c.outputFormat == 1) {
+            ASSERT_TRUE(exportRange()) << c.name;
+            EXPECT_EQ(fixtures::fileBytes(out).left(4), QByteArray("RF64")) << c.name;
+            EXPECT_EQ(fixtures::readFacts(out).frames, 44585) << c.name;
+        } else {
+            EXPECT_FALSE(exportRange()) << c.name;
+            EXPECT_EQ(editor.GetLastError(), err::UnsupportedExportFormat) << c.name;
+        }
+        QFile::remove(out);
+    }
+}
+
 // AIFF and the WAV codecs have no form past 4 GiB: such an export is refused before anything is
 // written, and the target stays as it was.
 TEST_F(ExportSizeTest, FormatsWithoutALargerFormAreRefused)

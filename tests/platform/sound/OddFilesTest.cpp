@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <future>
 
@@ -161,6 +162,8 @@ TEST(OddFiles, ShortfallMessage)
               QStringLiteral("take1.wav ends early: 7.8 s of 15.6 s could be read."));
     EXPECT_EQ(SoundEditor::FormatShortfall(QStringLiteral("a.wav"), 0, 3612449),
               QStringLiteral("a.wav ends early: 0.0 s of 3612.4 s could be read."));
+    EXPECT_EQ(SoundEditor::FormatShortfall(QStringLiteral("b.wav"), 6300, INT_MAX),
+              QStringLiteral("b.wav ends early: 6.3 s of more than 2147483.6 s could be read."));
 }
 
 // A new load and CloseSound forget the shortfall of the take before.
