@@ -97,6 +97,7 @@ Session* session()
             s->state.ScriptTable[std::size_t(i)] = {QString("row%1").arg(i), QString("Row %1 of the script.").arg(i), "5"};
         s->state.ScriptRowCount = kScriptRows;
         s->state.RecordingFileName = "take.wav";
+        s->state.LoadedProjectFolder = ProjectFolder; // as Load Working Files hands it over
         s->clock.start();
         Session* raw = s.get();
         QObject::connect(main.lvAudioDetails->model(), &QAbstractItemModel::rowsInserted, [raw] {

@@ -73,6 +73,7 @@ void BM_ExportFromTheWindow(benchmark::State& state)
         windowState.ScriptRowCount = kMaxRows;
         windowState.RecordingFileName = "take.wav";
         windowState.ScriptFileName = "script.xlsx";
+        windowState.LoadedProjectFolder = ProjectFolder; // as Load Working Files hands it over
         bool detected = false;
         QObject::connect(main.EDT, &sound::SoundEditor::SilencePosDetectionDone, [&] { detected = true; });
         main.LoadSourceSound();

@@ -31,6 +31,20 @@ ExportPlan Refused(const QString& message)
     return ExportPlan{{}, message};
 }
 
+// The rows past the last segment, with both counts.
+QString RowsWithoutSegmentMessage(int rows, int segments)
+{
+    const int first = qMax(segments, 0) + 1;
+    const QString which = first == rows       ? QStringLiteral("Row %1 has").arg(rows)
+                          : first + 1 == rows ? QStringLiteral("Rows %1 and %2 have").arg(first).arg(rows)
+                                              : QStringLiteral("Rows %1 to %2 have").arg(first).arg(rows);
+    const QString found = segments <= 0  ? QStringLiteral("no segment was found")
+                          : segments == 1 ? QStringLiteral("only 1 segment was found")
+                                          : QStringLiteral("only %1 segments were found").arg(segments);
+    const QString script = rows == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(rows);
+    return which + QStringLiteral(" no segment to export: the script has %1 but %2 in the recording.").arg(script, found);
+}
+
 } // namespace
 
 QString SegmentFilePath(const QString& projectFolder, const QString& fileName)
@@ -56,10 +70,13 @@ QString SegmentFileKey(const QString& fileName)
 }
 
 ExportPlan PlanExport(const QString& projectFolder, const QString& recordingFileName,
-                      const QString& scriptFileName, const std::vector<SegmentRowCells>& rows)
+                      const QString& scriptFileName, const std::vector<SegmentRowCells>& rows,
+                      std::optional<int> segmentCount)
 {
     if (rows.empty())
         return Refused(QStringLiteral("There is nothing to export: the segment table is empty."));
+    if (segmentCount && int(rows.size()) > *segmentCount)
+        return Refused(RowsWithoutSegmentMessage(int(rows.size()), *segmentCount) + kNothingExported);
 
     ExportPlan plan;
     QHash<QString, int> rowOfFile; // folded file name -> first row writing it

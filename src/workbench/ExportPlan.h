@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
 #include <vector>
 
 namespace workbench {
@@ -46,13 +47,15 @@ QString SegmentFileNameProblem(const QString& fileName);
 // without regard to case. Two rows with the same key would write the same file.
 QString SegmentFileKey(const QString& fileName);
 
-// Plans the export of the rows. Refused: an empty table; a row whose name is not a single usable
-// file name, whose start or end is not a whole number, or whose end lies before its start; a row
-// whose file would replace the recording or the script; two rows that would write the same file.
-// Names are compared without regard to case, since a project folder may lie on a file system that
-// ignores it.
+// Plans the export of the rows. Refused: an empty table; more rows than the segments found
+// (segmentCount, when known), since row i holds the audio of segment i; a row whose name is not a
+// single usable file name, whose start or end is not a whole number, or whose end lies before its
+// start; a row whose file would replace the recording or the script; two rows that would write
+// the same file. Names are compared without regard to case, since a project folder may lie on a
+// file system that ignores it.
 ExportPlan PlanExport(const QString& projectFolder, const QString& recordingFileName,
-                      const QString& scriptFileName, const std::vector<SegmentRowCells>& rows);
+                      const QString& scriptFileName, const std::vector<SegmentRowCells>& rows,
+                      std::optional<int> segmentCount = std::nullopt);
 
 // What an editor failure code means for a file that was to be written, as a phrase for a message.
 QString ExportFailureReason(int code);

@@ -35,6 +35,11 @@ struct MainWindowState {
     // Load chain: "Initial Load", "Start Silence Added" or "End Silence Added".
     QString EditorStage;
     QString RecordingFileName; // without folder
+    // The folder of the project the window loaded, without a trailing "/": fixed when Load Working
+    // Files hands over to the recording load. The window's load, export, backup and Open Project
+    // Folder act on it, wherever the batch window's Browse or the rename wizard's list rename have
+    // moved the shared ProjectFolder since.
+    QString LoadedProjectFolder;
 
     // Script import.
     std::array<ScriptEntry, kScriptTableSize> ScriptTable;

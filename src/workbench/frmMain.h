@@ -32,6 +32,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -343,9 +345,10 @@ private:
     void abandonImport();
     void releaseWorkbook();
 
-    // The project that Load Working Files is importing. It becomes the window's project
-    // (ProjectFolder, the recording and script names) only when its whole script is read and the
-    // recording load takes over, so that a refused import leaves every command on the loaded one.
+    // The project that Load Working Files is importing. It becomes the window's project (its
+    // folder, ProjectFolder, the recording and script names) only when its whole script is read
+    // and the recording load takes over, so that a refused import leaves every command on the
+    // loaded one.
     struct IncomingProject {
         QString folder;
         QString recordingFileName;
@@ -434,6 +437,8 @@ private:
     // Edits begun since the pause detection was asked for, less those that failed: while it is
     // above 0 the segment table's times belong to the sound as it was before an edit.
     int changesSinceDetection_ = 0;
+    // A pause detection is asked for and its table is not built yet.
+    bool detectionRunning_ = false;
 
     // ==== Playback transport, selection, editing and zoom
 public:
@@ -471,9 +476,17 @@ public:
 private:
     void connectPlayback();
     void connectEditing();
+    void editAsked();
 
     // ---- Export, backup and the batch hand-over (frmMain_export.cpp, frmMain_batch.cpp)
     void createExportParts();
+    bool confirmCounts();
+    void startExport();
+    // The backup's copy runs, its save is still written, or a backup waits for them.
+    bool backupInWork() const;
+    // An edit has not come to its new segment table yet.
+    bool tableBeingRebuilt() const;
+    void startWaitingWork();
     void ExportSegmentFile(int row);
     void stopExport(const QString& message);
     void finishExport();
@@ -490,6 +503,11 @@ private:
     // chain) follows it.
     bool backupCopying_ = false;
     bool backupAgain_ = false;
+    // An export asked for while the backup's save was written, or then the table rebuilt, starts
+    // by itself once they are done; an edit, a load or the window's hiding ends the wait.
+    bool exportWaiting_ = false;
+    // The counts that the export's question was answered Yes for.
+    std::optional<std::pair<QString, QString>> confirmedCounts_;
     std::shared_ptr<BatchWindowHost> batchHost_; // shared: the type is complete only in frmMain_batch.cpp
     void connectRenameWizard();
     std::shared_ptr<RenameWizardHost> renameHost_; // shared: the type is complete only in frmMain_rename.cpp

@@ -72,8 +72,9 @@ void frmMain::ReturnFromBatch()
     frExportFiles->hide();
     showMainWindow();
     EDT->CloseSound();
-    // Closing the sound drops the done events of whatever it was still writing.
-    exportRun_.pending.clear();
+    // Closing the sound drops the done events of whatever it was still writing or detecting.
+    dropPendingWrites();
+    detectionRunning_ = false;
 
     lvAudioDetails->clear();
     LayoutRect table = DesignGeometry(lvAudioDetails);
@@ -89,6 +90,8 @@ void frmMain::ReturnFromBatch()
 
 void frmMain::hideMainWindow()
 {
+    // A hidden window starts no export of its own.
+    exportWaiting_ = false;
     ui::OuterWindow(this)->hide();
 }
 

@@ -88,7 +88,7 @@ void frmMain::LoadSourceSound()
     EDT->CloseSound();
     state.EditorStage = workbench::kStageInitialLoad;
     EDT->SetLoadOption(0);
-    const int result = EDT->LoadSound(QDir(ProjectFolder).filePath(state.RecordingFileName));
+    const int result = EDT->LoadSound(QDir(state.LoadedProjectFolder).filePath(state.RecordingFileName));
     if (result != 0) {
         ui::MessageBox(QStringLiteral("Cannot load file ") + state.RecordingFileName + QStringLiteral(" due to error ")
                        + QString::number(EDT->GetLastError()));
@@ -96,7 +96,7 @@ void frmMain::LoadSourceSound()
     }
     mnuBackupSourceFile->setEnabled(true);
     try {
-        files::CreateFolder(ProjectFolder + QStringLiteral("/BU_Source_Files"));
+        files::CreateFolder(state.LoadedProjectFolder + QStringLiteral("/BU_Source_Files"));
     } catch (const std::runtime_error&) {
         // An existing folder, or one that cannot be made: the load goes on either way.
     }
@@ -106,6 +106,7 @@ void frmMain::stopWorkOfTheLoadedRecording()
 {
     for (QTimer* timer : {TimerReload, TimerDisplayWaveform, EDTTimerSilencePosDetectionDone, ProcessDelayTimer})
         timer->stop();
+    detectionRunning_ = false;
     EDT->StopSound();
     txbCalculating->hide();
 }
@@ -186,6 +187,8 @@ bool frmMain::deferInsideChainStep(QTimer* timer)
 
 void frmMain::stopChainWithMessage(const QString& message)
 {
+    // No new table comes for an export to wait for.
+    exportWaiting_ = false;
     txbCalculating->hide();
     repaint();
     ui::MessageBox(message);

@@ -53,6 +53,7 @@ void frmMain::StartPauseDetection()
     const qint16 threshold = basic::ToInt16(basic::TextToNumber(txbSilenceThreshold->text()));
     // The detection runs after every edit asked for so far: the table it gives fits them all.
     changesSinceDetection_ = 0;
+    detectionRunning_ = true;
     EDT->SilencePositionsDetect(threshold, *minimumPause, 0);
 }
 
@@ -105,4 +106,7 @@ void frmMain::finishPauseDetection()
     repaint();
     BuildSegmentTable();
     mnuExport->setEnabled(true);
+    detectionRunning_ = false;
+    // An export asked for just after an edit waited for this table.
+    startWaitingWork();
 }

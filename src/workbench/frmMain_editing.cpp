@@ -103,10 +103,19 @@ void frmMain::EDT_WaveformNotification(int code, int, int, int, int, int)
         EDT->WaveformDisplay().SetSelection(0, 0, 0);
 }
 
+// An edit is asked for. Its started event comes later, once the editor gets to it, but every call
+// after this one works on the edited sound: an export waiting for the backup's save would cut it at
+// the places of the table from before the edit, so it does not start.
+void frmMain::editAsked()
+{
+    exportWaiting_ = false;
+}
+
 void frmMain::cbDeleteSelection_Click()
 {
     const Selection s = stopAndSaveView(*this);
     if (s.available != 0) {
+        editAsked();
         EDT->DeleteRange(s.begin, s.end);
         EDT->WaveformDisplay().SetSelection(0, 0, 0);
     }
@@ -116,8 +125,10 @@ void frmMain::cbDeleteSelection_Click()
 void frmMain::cbFlattenSelection_Click()
 {
     const Selection s = stopAndSaveView(*this);
-    if (s.available != 0)
+    if (s.available != 0) {
+        editAsked();
         EDT->Effects().ChangeLevel(s.begin, s.end, 0, 0.0f, 0);
+    }
 }
 
 // The silence goes to the cursor (or the start of a marked range), without one to the start of
@@ -132,17 +143,20 @@ void frmMain::cbInsertSilence_Click()
     }
     const Selection s = stopAndSaveView(*this);
     EDT->WaveformDisplay().SetSelection(0, 0, 0);
+    editAsked();
     EDT->InsertSilence(s.available == 1 ? s.begin : 0, length.length);
 }
 
 // Undo keeps the saved view: the reload after it shows the range saved by the last edit or row click.
 void frmMain::cbUndo_Click()
 {
+    editAsked();
     EDT->Undo();
 }
 
 void frmMain::mnuUndo_Click()
 {
+    editAsked();
     EDT->Undo();
 }
 

@@ -3,9 +3,14 @@
 // written; the numbered source backup that saves the edited sound over the recording; and opening
 // the project folder in the file browser.
 //
+// The window works on the folder of the project it loaded (state.LoadedProjectFolder), never on
+// one that another window has put into ProjectFolder since; the export puts ProjectFolder back to
+// it for the batch window it opens.
+//
 // Every ExportSound call is noted in exportRun_.pending; its SoundExportDone (one per call, in call
 // order) moves it to exportRun_.done and enables EDTTimerSoundExportDone, whose handler continues
-// the export or reports a failed write. An export and a backup never overlap.
+// the export or reports a failed write. An export and a backup never overlap: a backup or an
+// export asked for while a backup's save is still written follows that save.
 #include "workbench/frmMain.h"
 
 #include "platform/basic/Numbers.h"
@@ -107,19 +112,80 @@ void frmMain::mnuExport_Click()
         ui::MessageBox(QStringLiteral("The files are already being exported."));
         return;
     }
-    if (exportRun_.backupPending()) {
-        ui::MessageBox(QStringLiteral("The recording is being saved by the source backup. Export the files once "
-                                      "it is saved."));
+    exportWaiting_ = false;
+    confirmedCounts_.reset();
+    if (!confirmCounts())
+        return;
+    // Just after an edit the backup's save over the recording may still be written: the export
+    // follows it, as it does a new table that the edit's chain is building.
+    if (backupInWork()) {
+        exportWaiting_ = true;
         return;
     }
+    startExport();
+}
 
+// The first step of the export: the question when the two counts differ. A Yes holds for the
+// counts it was given to while the export waits.
+bool frmMain::confirmCounts()
+{
+    const std::pair<QString, QString> counts{txbNberFileNames->text(), txbNberAudioFiles->text()};
+    if (counts.first == counts.second || counts == confirmedCounts_)
+        return true;
+    const ui::Answer answer = ui::MessageBox(
+        QStringLiteral("The file numbers are different so something is incorrect. Do you want proceed anyway?"),
+        ui::Buttons::YesNo, ui::Icon::None, QStringLiteral("Warning!"));
+    if (answer != ui::Answer::Yes)
+        return false;
+    confirmedCounts_ = counts;
+    return true;
+}
+
+bool frmMain::backupInWork() const
+{
+    return backupCopying_ || backupAgain_ || exportRun_.backupPending();
+}
+
+bool frmMain::tableBeingRebuilt() const
+{
+    return changesSinceDetection_ > 0 || detectionRunning_;
+}
+
+// A backup or an export that waits for the backup's save, or an export that waits for the table
+// after an edit, starts once nothing it waits for is in work any more.
+void frmMain::startWaitingWork()
+{
+    if (exportRun_.backupPending() || backupCopying_)
+        return;
+    if (backupAgain_) {
+        backupAgain_ = false;
+        const QPointer<frmMain> alive(this);
+        mnuBackupSourceFile_Click();
+        if (!alive)
+            return;
+    }
+    if (!exportWaiting_ || backupInWork() || tableBeingRebuilt())
+        return;
+    exportWaiting_ = false;
+    forgetWritesOfAClosedSound();
+    if (state.ExportStarted || !confirmCounts())
+        return;
+    startExport();
+}
+
+// The checks on the rows, then the first row.
+void frmMain::startExport()
+{
     std::vector<SegmentRowCells> rows;
     rows.reserve(lvAudioDetails->topLevelItemCount());
     for (int i = 0; i < lvAudioDetails->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = lvAudioDetails->topLevelItem(i);
         rows.push_back({item->text(kFileNameColumn), item->text(kStartColumn), item->text(kEndColumn)});
     }
-    ExportPlan plan = PlanExport(ProjectFolder, state.RecordingFileName, state.ScriptFileName, rows);
+    // The count box shows the segments found, so the rows past them have no audio.
+    std::optional<int> segments = basic::TextAsInt32(txbNberAudioFiles->text());
+    const QString folder = state.LoadedProjectFolder;
+    ExportPlan plan = PlanExport(folder, state.RecordingFileName, state.ScriptFileName, rows, segments);
     if (!plan.refusal.isEmpty()) {
         ui::MessageBox(plan.refusal);
         return;
@@ -135,17 +201,9 @@ void frmMain::mnuExport_Click()
         return;
     }
 
-    if (txbNberFileNames->text() != txbNberAudioFiles->text()) {
-        const ui::Answer answer = ui::MessageBox(
-            QStringLiteral("The file numbers are different so something is incorrect. Do you want proceed anyway?"),
-            ui::Buttons::YesNo, ui::Icon::None, QStringLiteral("Warning!"));
-        if (answer != ui::Answer::Yes)
-            return;
-    }
-
     state.ExportStarted = true;
     exportRun_.items = std::move(plan.items);
-    exportRun_.projectFolder = ProjectFolder;
+    exportRun_.projectFolder = folder;
     exportRun_.recordingFileName = state.RecordingFileName;
     exportRun_.scriptFileName = state.ScriptFileName;
     exportRun_.rowsWritten = 0;
@@ -206,6 +264,8 @@ void frmMain::soundEditedDuringExport()
 {
     if (state.ExportStarted)
         exportRun_.interrupted = true;
+    // The export asked for before this edit would cut the sound after it at the old places.
+    exportWaiting_ = false;
 }
 
 // A load drops the done events of the writes still waiting in the editor: none of them comes.
@@ -231,9 +291,12 @@ void frmMain::forgetWritesOfAClosedSound()
         stopExport(ExportInterruptedMessage(exportRun_.items, exportRun_.rowsWritten));
 }
 
-// Forgets the writes whose done events will not come; a row file that was completed counts.
+// Forgets the writes whose done events will not come, and what waited for them; a row file that
+// was completed counts.
 void frmMain::dropPendingWrites()
 {
+    backupAgain_ = false;
+    exportWaiting_ = false;
     for (const ExportRun::Write& write : exportRun_.pending) {
         if (write.kind != ExportRun::Write::Kind::Row || !state.ExportStarted)
             continue;
@@ -282,6 +345,7 @@ void frmMain::EDTTimerSoundExportDone_Timer()
     // Stopped by a load, which left no row to wait for.
     if (state.ExportStarted && exportRun_.interrupted && exportRun_.pending.empty())
         stopExport(ExportInterruptedMessage(exportRun_.items, exportRun_.rowsWritten));
+    startWaitingWork();
 }
 
 // An export that cannot go on: the files written so far stay, the recording and the script stay
@@ -330,18 +394,19 @@ void frmMain::mnuBackupSourceFile_Click()
         return;
     forgetWritesOfAClosedSound();
 
-    const QString& name = state.RecordingFileName;
+    const QString name = state.RecordingFileName;
+    const QString folder = state.LoadedProjectFolder;
     if (state.ExportStarted) {
         ui::MessageBox(QStringLiteral("The recording %1 cannot be backed up while the files are being exported; "
                                       "it has not been saved.")
                            .arg(name));
         return;
     }
-    const QString source = ProjectFolder + QLatin1Char('/') + name;
+    const QString source = folder + QLatin1Char('/') + name;
     if (!files::FileExists(source)) {
         QString text = QStringLiteral("The recording %1 cannot be backed up: it is no longer in the project folder %2.")
-                           .arg(name, ProjectFolder);
-        if (files::FileExists(BackupFolder(ProjectFolder) + name))
+                           .arg(name, folder);
+        if (files::FileExists(BackupFolder(folder) + name))
             text += QStringLiteral(" It was moved into \"BU_Source_Files\" after the export.");
         ui::MessageBox(text);
         return;
@@ -354,17 +419,18 @@ void frmMain::mnuBackupSourceFile_Click()
     if (QFileInfo(EDT->LoadedFile()) != QFileInfo(source)) {
         ui::MessageBox(QStringLiteral("The recording %1 in the project folder %2 is not the sound being edited, so it "
                                       "has not been backed up or saved over.")
-                           .arg(name, ProjectFolder));
+                           .arg(name, folder));
         return;
     }
 
-    // A backup asked for while the previous one's copy runs follows it, so that the two never
-    // share a number or overtake each other.
-    if (backupCopying_) {
+    // A backup asked for while the previous one's copy runs, or its save is still written, follows
+    // it: the two never share a number, and the new copy holds the sound as the previous one
+    // saved it.
+    if (backupCopying_ || exportRun_.backupPending()) {
         backupAgain_ = true;
         return;
     }
-    const QString copy = NumberedBackupPath(ProjectFolder, name, state.BackupCounter);
+    const QString copy = NumberedBackupPath(folder, name, state.BackupCounter);
     // The copy of a long take takes a while: it runs on a thread of its own, and the window goes on
     // painting and running the chain's timers (the table is rebuilt meanwhile). The user's input
     // waits, so no edit, export or load starts before the sound is saved over the recording.
@@ -373,7 +439,7 @@ void frmMain::mnuBackupSourceFile_Click()
     std::optional<QString> failure;
     try {
         WhileWindowPaints([&] {
-            files::CreateFolder(BackupFolder(ProjectFolder));
+            files::CreateFolder(BackupFolder(folder));
             files::CopyFile(source, copy, true);
             return true;
         });
@@ -383,11 +449,10 @@ void frmMain::mnuBackupSourceFile_Click()
     if (!alive)
         return;
     backupCopying_ = false;
+    // Once this backup's save is under way (or it has failed), what waits for it follows.
     const auto followUp = qScopeGuard([&] {
-        if (alive && backupAgain_) {
-            backupAgain_ = false;
-            mnuBackupSourceFile_Click();
-        }
+        if (alive)
+            startWaitingWork();
     });
     if (failure) {
         ui::MessageBox(QStringLiteral("The recording %1 could not be copied into \"BU_Source_Files\" (%2), so the "
@@ -413,10 +478,11 @@ void frmMain::mnuBackupSourceFile_Click()
 
 void frmMain::mnuProjectFolder_Click()
 {
-    if (!files::FolderExists(ProjectFolder)) {
-        ui::MessageBox(QStringLiteral("The project folder %1 does not exist.").arg(ProjectFolder));
+    const QString& folder = state.LoadedProjectFolder;
+    if (!files::FolderExists(folder)) {
+        ui::MessageBox(QStringLiteral("The project folder %1 does not exist.").arg(folder));
         return;
     }
-    if (!files::OpenWithShell(ProjectFolder))
-        ui::MessageBox(QStringLiteral("The project folder %1 could not be opened in the file browser.").arg(ProjectFolder));
+    if (!files::OpenWithShell(folder))
+        ui::MessageBox(QStringLiteral("The project folder %1 could not be opened in the file browser.").arg(folder));
 }

@@ -306,6 +306,7 @@ void frmMain::Import_Word()
 void frmMain::finishImport(const ImportedScript& script, const QString& caption, int lastRow)
 {
     // The whole script is read: the picked folder, recording and script become the project.
+    state.LoadedProjectFolder = incoming_.folder;
     ProjectFolder = incoming_.folder;
     state.RecordingFileName = incoming_.recordingFileName;
     state.ScriptFileName = incoming_.scriptFileName;

@@ -60,6 +60,32 @@ TEST_F(ExportTest, ABackupAskedForDuringTheCopyFollowsItUnderTheNextNumber)
     EXPECT_TRUE(boxes->boxes().empty());
 }
 
+// Ctrl+S while the previous backup's save is still written: the new copy waits for that save and
+// holds the sound as it saved it, not the file from before it once more.
+TEST_F(ExportTest, ABackupAskedForWhileTheLastSaveIsWrittenCopiesWhatThatSaveWrote)
+{
+    frmMain& main = loadProject(2);
+    ASSERT_TRUE(QDir().mkpath(inBackup({})));
+    const QByteArray original = fixtures::fileBytes(inProject("take1.wav"));
+    main.mnuBackupSourceFile->setEnabled(true);
+
+    main.mnuBackupSourceFile->trigger();
+    ASSERT_TRUE(main.exportRun().backupPending()) << "its done event is handled only by the event loop";
+    main.mnuBackupSourceFile->trigger();
+    EXPECT_EQ(state.BackupCounter, 1);
+    ASSERT_TRUE(waitFor([&] { return state.BackupCounter == 2; }));
+    ASSERT_TRUE(waitForWrites(main));
+
+    EXPECT_EQ(fixtures::fileBytes(inBackup("take1_100.wav")), original);
+    const QByteArray second = fixtures::fileBytes(inBackup("take1_101.wav"));
+    EXPECT_NE(second, original);
+    EXPECT_EQ(fixtures::readFacts(inBackup("take1_101.wav")).format, SF_FORMAT_WAV | SF_FORMAT_PCM_24);
+    // Both saves wrote the same sound.
+    EXPECT_EQ(second, fixtures::fileBytes(inProject("take1.wav")));
+    EXPECT_FALSE(QFile::exists(inBackup("take1_102.wav")));
+    EXPECT_TRUE(boxes->boxes().empty());
+}
+
 TEST_F(ExportTest, BackupKeepsTheBytesOfAnAiffOrMp3RecordingUnderTheNumberedName)
 {
     struct Case {
@@ -135,7 +161,7 @@ TEST_F(ExportTest, AnExportAndABackupNeverWriteAtTheSameTime)
 {
     frmMain& main = loadProject(3);
     const QByteArray original = fixtures::fileBytes(inProject("take1.wav"));
-    boxes->answerMessage(ui::Answer::Ok).answerMessage(ui::Answer::Ok);
+    boxes->answerMessage(ui::Answer::Ok);
 
     main.mnuExport_Click();
     main.mnuBackupSourceFile_Click();
@@ -146,16 +172,19 @@ TEST_F(ExportTest, AnExportAndABackupNeverWriteAtTheSameTime)
     EXPECT_EQ(state.BackupCounter, 0);
     EXPECT_EQ(fixtures::fileBytes(inBackup("take1.wav")), original);
     delete frmBatchProcessor::Loaded();
+    ASSERT_TRUE(QDir(inProject("Raw_Files")).removeRecursively()); // made by that batch window
 
-    // And the other way round: the export waits for the backup's save.
+    // And the other way round: the export waits for the backup's save, then starts by itself.
     frmMain& second = loadProject(1, "take2.wav", "script2.xlsx");
     second.mnuBackupSourceFile_Click();
     second.mnuExport_Click();
-    ASSERT_EQ(boxes->boxes().size(), 2u);
-    EXPECT_EQ(boxes->boxes()[1].text,
-              "The recording is being saved by the source backup. Export the files once it is saved.");
     EXPECT_FALSE(state.ExportStarted);
-    EXPECT_TRUE(waitForWrites(second));
+    ASSERT_TRUE(waitFor([] { return frmBatchProcessor::Loaded() != nullptr; }));
+    ASSERT_TRUE(waitForExport(second));
+    EXPECT_EQ(boxes->boxes().size(), 1u);
+    expectRowFile(1);
+    // The recording moved away after the export is the one the backup saved.
+    EXPECT_EQ(fixtures::readFacts(inBackup("take2.wav")).format, SF_FORMAT_WAV | SF_FORMAT_PCM_24);
 }
 
 TEST_F(ExportTest, ABackupThatCannotCopyDoesNotSaveOverTheRecording)
@@ -180,11 +209,12 @@ TEST_F(ExportTest, BackupSavesOnlyOverTheFileTheSoundWasLoadedFrom)
     ASSERT_TRUE(QDir().mkpath(other));
     ASSERT_TRUE(recording(2).write(other + QStringLiteral("/take1.wav")));
     ASSERT_TRUE(recording(2).write(inProject(QStringLiteral("take2.wav"))));
-    // The project folder or the recording's name point at another file than the one in the editor.
+    // The window's project folder or the recording's name point at another file than the one in
+    // the editor.
     const std::pair<QString, QString> cases[] = {{other, QStringLiteral("take1.wav")},
                                                  {project, QStringLiteral("take2.wav")}};
     for (const auto& [projectFolder, recordingName] : cases) {
-        ProjectFolder = projectFolder;
+        state.LoadedProjectFolder = projectFolder;
         state.RecordingFileName = recordingName;
         const QString file = projectFolder + QLatin1Char('/') + recordingName;
         const QByteArray before = fixtures::fileBytes(file);
@@ -221,11 +251,12 @@ TEST_F(ExportTest, OpenProjectFolderAsksTheDesktopOrSaysTheFolderIsGone)
     main.mnuProjectFolder->trigger();
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(project)});
 
-    ProjectFolder = project + QStringLiteral("/gone");
+    state.LoadedProjectFolder = project + QStringLiteral("/gone");
     boxes->answerMessage(ui::Answer::Ok);
     main.mnuProjectFolder_Click();
     ASSERT_EQ(boxes->boxes().size(), 1u);
-    EXPECT_EQ(boxes->boxes()[0].text, QStringLiteral("The project folder %1 does not exist.").arg(ProjectFolder));
+    EXPECT_EQ(boxes->boxes()[0].text,
+              QStringLiteral("The project folder %1 does not exist.").arg(state.LoadedProjectFolder));
     EXPECT_EQ(desktop.opened.size(), 1);
 }
 

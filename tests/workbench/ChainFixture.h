@@ -38,6 +38,7 @@ protected:
     {
         win = &main;
         ProjectFolder = folder.path();
+        main.state.LoadedProjectFolder = folder.path();
         using sound::SoundEditor;
         QObject::connect(main.EDT, &SoundEditor::SoundEditDone, [this](int, int result) {
             editResults.push_back(result);

@@ -55,6 +55,7 @@ protected:
         project = folder.filePath(QStringLiteral("Job12"));
         ASSERT_TRUE(QDir().mkpath(project));
         ProjectFolder = project;
+        state.LoadedProjectFolder = project; // as Load Working Files hands it over
     }
     void TearDown() override
     {

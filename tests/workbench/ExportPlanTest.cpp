@@ -104,3 +104,32 @@ TEST(ExportPlan, NumberedBackupNames)
     EXPECT_EQ(NumberedBackupPath(QStringLiteral("/takes/job12"), QStringLiteral("take1.wav"), 2),
               "/takes/job12/BU_Source_Files/take1_102.wav");
 }
+
+TEST(ExportPlan, RowsPastTheSegmentsFoundAreRefusedWithBothCounts)
+{
+    const std::vector<SegmentRowCells> three = rows({{"A", "0", "10"}, {"B", "20", "30"}, {"C", "40", "50"}});
+    const std::vector<SegmentRowCells> one = rows({{"A", "0", "10"}});
+    const struct {
+        const std::vector<SegmentRowCells>& rows;
+        std::optional<int> segments;
+        QString refusal; // empty: planned
+    } cases[] = {
+        {three, 3, {}},
+        {three, 4, {}},
+        {three, std::nullopt, {}},
+        {three, 2, "Row 3 has no segment to export: the script has 3 rows but only 2 segments were found in the "
+                   "recording. Nothing has been exported."},
+        {three, 1, "Rows 2 and 3 have no segment to export: the script has 3 rows but only 1 segment was found in "
+                   "the recording. Nothing has been exported."},
+        {three, -1, "Rows 1 to 3 have no segment to export: the script has 3 rows but no segment was found in the "
+                    "recording. Nothing has been exported."},
+        {one, 0, "Row 1 has no segment to export: the script has 1 row but no segment was found in the recording. "
+                 "Nothing has been exported."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.segments ? *c.segments : 999);
+        const ExportPlan plan = PlanExport("/takes", "take1.wav", "script.xlsx", c.rows, c.segments);
+        EXPECT_EQ(plan.refusal, c.refusal);
+        EXPECT_EQ(plan.items.size(), c.refusal.isEmpty() ? c.rows.size() : 0u);
+    }
+}

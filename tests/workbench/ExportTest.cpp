@@ -41,7 +41,7 @@ TEST_F(ExportTest, EqualCountsExportEveryRowThenMoveTheSourcesAndOpenTheBatchWin
 TEST_F(ExportTest, DifferentCountsAskFirst)
 {
     frmMain& main = loadProject(20);
-    setCounts(main, 20, 19);
+    setCounts(main, 20, 21); // one segment more than rows: every row has its audio
 
     boxes->answerMessage(ui::Answer::No);
     main.mnuExport_Click();
@@ -151,7 +151,7 @@ TEST_F(ExportTest, ASourceThatCannotBeMovedIsReportedAndTheBatchWindowStillOpens
     EXPECT_NE(frmBatchProcessor::Loaded(), nullptr);
 }
 
-TEST_F(ExportTest, RefusalsComeBeforeTheQuestionAndBeforeAnyFile)
+TEST_F(ExportTest, RefusalsComeBeforeAnyFile)
 {
     frmMain& main = loadProject(0);
     boxes->answerMessage(ui::Answer::Ok);
@@ -162,7 +162,7 @@ TEST_F(ExportTest, RefusalsComeBeforeTheQuestionAndBeforeAnyFile)
     // A row named after the recording would overwrite the take.
     addRow(main, rowName(1), rowStart(1), rowStart(1) + kRowMs);
     addRow(main, "take1", rowStart(1), rowStart(1) + kRowMs);
-    setCounts(main, 2, 1);
+    setCounts(main, 2, 2);
     const QByteArray take = fixtures::fileBytes(inProject("take1.wav"));
     boxes->answerMessage(ui::Answer::Ok);
     main.mnuExport_Click();
@@ -267,6 +267,7 @@ TEST_F(ExportTest, ALoadThatStopsTheExportCountsTheRowWrittenJustBeforeIt)
     ASSERT_TRUE(QFile::exists(firstRow));
     // ...when the next project's recording load takes over, as its import hands over.
     ProjectFolder = other;
+    state.LoadedProjectFolder = other;
     state.RecordingFileName = QStringLiteral("take2.wav");
     boxes->answerMessage(ui::Answer::Ok);
     main.LoadSourceSound();

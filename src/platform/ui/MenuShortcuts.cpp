@@ -30,16 +30,26 @@ QAction* findIn(const QList<QAction*>& actions, QKeyCombination key)
 
 // Leaves a shortcut-override request unanswered where a menu item carries the key: the key then
 // goes to the window's shortcuts, which run the item, and never reaches the control as a key press.
+// The shortcuts answer only in the platform's active window, though, and a window can get keys
+// without being it: after a dialog has closed where no window manager hands the activation back,
+// the keys go to the window under the pointer (the frame, with the sheet picker that the closed
+// file dialog led to). Such a key reaches the control as a key press, and the item runs from there.
 class MenuShortcutsFirst : public QObject {
 public:
     using QObject::QObject;
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()) {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) && watched->isWidgetType()) {
             const auto* widget = static_cast<QWidget*>(watched);
-            if (MenuItemForKey(widget->window(), *static_cast<QKeyEvent*>(event))) {
-                event->ignore();
+            if (QAction* item = MenuItemForKey(widget->window(), *static_cast<QKeyEvent*>(event))) {
+                if (type == QEvent::ShortcutOverride) {
+                    event->ignore();
+                } else {
+                    event->accept();
+                    item->trigger();
+                }
                 return true;
             }
         }

@@ -1,7 +1,8 @@
 // Menu shortcuts that work whichever control has the keyboard focus. A text box claims many
 // Ctrl keys for its own editing (Ctrl+E moves to the end of the line, Ctrl+Z undoes typing); in
 // a window with a menu bar, a key that an enabled, shown menu item carries runs that item once
-// instead, and the box keeps its text.
+// instead, and the box keeps its text. This holds in the window's child windows too, and while
+// the window gets keys without being the platform's active window.
 #pragma once
 
 class QAction;

@@ -104,6 +104,30 @@ TEST_F(MenuShortcutsTest, EveryMenuKeyRunsItsItemOnceFromEveryKindOfBoxAndTheBox
     }
 }
 
+// Where no window manager hands the activation back once a dialog has closed, the keys go to the
+// window under the pointer, which is then not the active window: they run the items all the same.
+TEST_F(MenuShortcutsTest, TheKeysRunTheirItemsAlsoWhenTheFrameGetsThemWithoutBeingActive)
+{
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    for (QWidget* box : boxes) {
+        for (const auto& [name, item] : items) {
+            SCOPED_TRACE(QStringLiteral("%1 in %2").arg(name, box->metaObject()->className()).toStdString());
+            runs.clear();
+            box->setFocus();
+            QWidget* target = box->focusProxy() ? box->focusProxy() : box;
+            const QString before = textOf(box);
+            QTest::keyClick(target, item->shortcut()[0].key(), item->shortcut()[0].keyboardModifiers());
+            EXPECT_EQ(runs[name], 1);
+            EXPECT_EQ(runs.size(), 1u) << "no other item ran";
+            EXPECT_EQ(textOf(box), before);
+        }
+    }
+    EXPECT_EQ(QApplication::activeWindow(), &elsewhere);
+}
+
 TEST_F(MenuShortcutsTest, AKeyThatNoShownEnabledItemCarriesStaysTheBoxs)
 {
     auto* line = static_cast<QLineEdit*>(boxes[0]);

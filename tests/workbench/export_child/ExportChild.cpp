@@ -46,6 +46,7 @@ int main(int argc, char** argv)
     ScaleFactor = 1.0;
 
     workbench::MainWindowState state;
+    state.LoadedProjectFolder = ProjectFolder;
     frmMain main(state);
     main.Form_Load();
     main.SetSegmentTableColumns(workbench::SegmentTableColumns(1.0));
