@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace files {
@@ -101,6 +102,22 @@ void SyncFolder(const QString& folder)
     }
 }
 
+// Removes an unfinished temporary file. Its name goes at once; the file system frees its blocks
+// only when the last descriptor closes, which takes a while for a file of gigabytes (a cancelled
+// long export), so that close runs beside the caller.
+void RemoveTemporary(const QByteArray& tempName)
+{
+    const int fd = ::open(tempName.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    ::unlink(tempName.constData());
+    if (fd < 0)
+        return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (...) {
+        ::close(fd);
+    }
+}
+
 }  // namespace
 
 void WriteAtomically(const QString& target, const std::function<void(const QString& tempPath)>& writeTo,
@@ -132,7 +149,7 @@ void WriteAtomically(const QString& target, const std::function<void(const QStri
             Fail(WriteFailure(target), SystemReason(errno));
         }
     } catch (...) {
-        ::unlink(tempName.constData());
+        RemoveTemporary(tempName);
         throw;
     }
     SyncFolder(QFileInfo(target).absolutePath());
