@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -18,6 +19,8 @@
 namespace files {
 
 namespace {
+
+std::atomic<FilledTemporaryHook> filledTemporaryHook{nullptr};
 
 QString WriteFailure(const QString& target)
 {
@@ -113,6 +116,8 @@ void WriteAtomically(const QString& target, const std::function<void(const QStri
     const QByteArray targetName = QFile::encodeName(target);
     try {
         writeTo(temp);
+        if (const FilledTemporaryHook hook = filledTemporaryHook.load())
+            hook(temp);
         SyncFile(temp, target);
         struct stat existing {};
         struct stat written {};
@@ -136,6 +141,11 @@ void WriteAtomically(const QString& target, const std::function<void(const QStri
         throw;
     }
     SyncFolder(QFileInfo(target).absolutePath());
+}
+
+void SetFilledTemporaryHook(FilledTemporaryHook hook)
+{
+    filledTemporaryHook = hook;
 }
 
 bool IsTemporaryName(const QString& fileName)
