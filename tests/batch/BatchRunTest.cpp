@@ -66,7 +66,7 @@ Shape ShapeOf(const QString& path)
 }
 
 // Spins the event loop until done() holds or timeoutMs passes; returns done().
-bool EventLoopUntil(const std::function<bool()>& done, int timeoutMs = 30000)
+bool EventLoopUntil(const std::function<bool()>& done, int timeoutMs = 60000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -110,25 +110,22 @@ protected:
         window->opChannel[0]->setChecked(true);
     }
 
-    // Presses Process and follows the run to its end (Process hidden), noting every caption with
-    // the progress bar's value and every name seen in "Raw_Files" on the way.
-    bool runToEnd(int timeoutMs = 30000)
+    // Presses Process and follows the run to its end (Process hidden), noting at the start of each
+    // file's load the caption with the progress bar's value and the names in "Raw_Files" (the file
+    // in work is there under its temporary name), and whether Close was enabled meanwhile.
+    bool runToEnd(int timeoutMs = 60000)
     {
         frmBatchProcessor& w = *window;
-        w.cbProcess->click();
-        QElapsedTimer clock;
-        clock.start();
-        while (w.cbProcess->isVisibleTo(&w) && clock.elapsed() < timeoutMs) {
-            const QString caption = QStringLiteral("%1 | %2").arg(w.lbConversion->text()).arg(w.pbConversion->value());
-            if (captions.isEmpty() || captions.last() != caption)
-                captions << caption;
-            if (w.cbClose->isEnabled())
-                closeEnabledDuringRun = true;
+        const auto note = QObject::connect(w.EDTX, &sound::SoundEditor::SoundLoadingStarted, [this, &w] {
+            captions << QStringLiteral("%1 | %2").arg(w.lbConversion->text()).arg(w.pbConversion->value());
+            closeEnabledDuringRun = closeEnabledDuringRun || w.cbClose->isEnabled();
             for (const QString& name : rawFiles())
                 seenInRaw.insert(name);
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return !w.cbProcess->isVisibleTo(&w);
+        });
+        w.cbProcess->click();
+        const bool ended = EventLoopUntil([&] { return !w.cbProcess->isVisibleTo(&w); }, timeoutMs);
+        QObject::disconnect(note);
+        return ended;
     }
 
     std::vector<int> edits;

@@ -6,6 +6,7 @@
 #include "batch/InterruptedRun.h"
 #include "platform/files/AtomicWrite.h"
 #include "support/AudioFixtures.h"
+#include "support/HeldWrite.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -252,27 +253,37 @@ protected:
         }
     }
 
-    // Starts the run and waits until a file is in work and, when wanted, its output is being
-    // written; then sends the signal. False when the run ended first.
+    // Starts the run and sends the signal while a file is in work: whileWriting, with the first
+    // output held in the middle of its write (filled under its temporary name); otherwise once a
+    // file is under its temporary name in "Raw_Files", which it is for most of the run. False when
+    // the run ended first.
     bool endInTheMiddle(int signal, bool whileWriting)
     {
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(BATCH_CHILD), {programFolder(), ProjectFolder});
-        if (!child.waitForStarted(10000))
+        QStringList arguments{programFolder(), ProjectFolder};
+        if (whileWriting)
+            arguments << ProjectFolder + QStringLiteral("/.");
+        child.start(QStringLiteral(BATCH_CHILD), arguments);
+        if (!child.waitForStarted(60000))
             return false;
-        QElapsedTimer clock;
-        clock.start();
+        QByteArray out;
         bool caught = false;
-        while (!caught && child.state() == QProcess::Running && clock.elapsed() < 60000) {
-            const bool inWork = rawFiles().filter(QStringLiteral("ZZ_TEMP_")).size() == 1;
-            caught = inWork && (!whileWriting || !hiddenProjectFiles().isEmpty());
-            if (!caught)
-                child.waitForFinished(1);
+        if (whileWriting) {
+            caught = test::WaitUntilHolding(child, out);
+        } else {
+            QElapsedTimer clock;
+            clock.start();
+            while (!caught && child.state() == QProcess::Running && clock.elapsed() < 60000) {
+                caught = rawFiles().filter(QStringLiteral("ZZ_TEMP_")).size() == 1;
+                if (!caught)
+                    child.waitForFinished(1);
+            }
         }
         if (caught)
             ::kill(pid_t(child.processId()), signal);
-        child.waitForFinished(30000);
-        output = QString::fromLocal8Bit(child.readAllStandardOutput());
+        child.waitForFinished(60000);
+        out += child.readAllStandardOutput();
+        output = QString::fromLocal8Bit(out);
         return caught;
     }
 
@@ -300,8 +311,8 @@ TEST_F(EndedRunTest, AfterAKillTheNextOpeningGivesTheFileItsNameBack)
     const QStringList inWork = rawFiles().filter(QStringLiteral("ZZ_TEMP_"));
     ASSERT_EQ(inWork.size(), 1);
     const QString name = inWork[0].mid(8);
-    // Almost always the kill meets the output half written.
-    const bool halfWritten = !hiddenProjectFiles().isEmpty();
+    // The kill met the output in the middle of its write.
+    ASSERT_FALSE(hiddenProjectFiles().isEmpty());
     boxes->answerMessage(ui::Answer::Ok);
 
     open();
@@ -310,8 +321,7 @@ TEST_F(EndedRunTest, AfterAKillTheNextOpeningGivesTheFileItsNameBack)
     const std::string text = boxes->boxes()[0].text.toStdString();
     EXPECT_THAT(text, HasSubstr("was interrupted"));
     EXPECT_THAT(text, HasSubstr(("has its own name again in " + ProjectFolder + "/Raw_Files:\n" + name).toStdString()));
-    if (halfWritten)
-        EXPECT_THAT(text, HasSubstr("The unfinished output of that run was removed from the Project folder"));
+    EXPECT_THAT(text, HasSubstr("The unfinished output of that run was removed from the Project folder"));
     // The files of "Raw_Files" that have no output yet are named, the one that was in work first.
     EXPECT_THAT(text, HasSubstr(("output in the Project folder yet:\n" + name).toStdString()));
     EXPECT_TRUE(rawFiles().filter(QStringLiteral("ZZ_TEMP_")).isEmpty());

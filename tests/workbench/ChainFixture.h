@@ -77,7 +77,7 @@ protected:
         return !win->txbCalculating->isVisible();
     }
 
-    static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
+    static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 60000)
     {
         QElapsedTimer clock;
         clock.start();

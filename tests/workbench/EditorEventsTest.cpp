@@ -104,10 +104,31 @@ bool waitFor(const std::function<bool()>& condition)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!condition() && clock.elapsed() < 10000)
+    while (!condition() && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return condition();
 }
+
+// The window as its handler of the load's done event left it, noted at once: the reload step it
+// enables comes 100 ms later and goes on with the chain.
+struct AfterLoadDone {
+    bool seen = false;
+    QString status;
+    bool progressShown = true;
+    int duration = -1;
+    bool reloadEnabled = false;
+
+    explicit AfterLoadDone(frmMain& main)
+    {
+        QObject::connect(main.EDT, &SoundEditor::SoundLoadingDone, [this, &main] {
+            seen = true;
+            status = main.lbStatus->text();
+            progressShown = main.pbWAVFormBuilding->isVisible();
+            duration = main.EDT->GetSoundDuration();
+            reloadEnabled = main.TimerReload->isActive();
+        });
+    }
+};
 
 TEST_F(MainWindowTest, ALoadThatFailsShowsTheErrorAndStillEnablesTheReload)
 {
@@ -117,32 +138,30 @@ TEST_F(MainWindowTest, ALoadThatFailsShowsTheErrorAndStillEnablesTheReload)
         ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
         broken.write("RIFF\x10\0\0\0WAVEdata", 16);
     }
-    bool done = false;
-    QObject::connect(main.EDT, &SoundEditor::SoundLoadingDone, [&] { done = true; });
+    AfterLoadDone done(main);
     boxes->answerMessage(ui::Answer::Ok);
     ASSERT_EQ(main.EDT->LoadSound(path("take1.wav")), 0);
-    ASSERT_TRUE(waitFor([&] { return done; }));
-    EXPECT_EQ(main.lbStatus->text(), "Status4: Idle");
-    EXPECT_FALSE(main.pbWAVFormBuilding->isVisible());
+    ASSERT_TRUE(waitFor([&] { return done.seen; }));
+    EXPECT_EQ(done.status, "Status4: Idle");
+    EXPECT_FALSE(done.progressShown);
     ASSERT_EQ(boxes->boxes().size(), 1u);
     EXPECT_EQ(boxes->boxes()[0].text, workbench::EditorFailureMessage(main.EDT->GetLastError()));
     EXPECT_TRUE(boxes->boxes()[0].text.startsWith("Cannot complete the operation due to the following error: "));
-    EXPECT_EQ(main.EDT->GetSoundDuration(), 0);
-    EXPECT_TRUE(main.TimerReload->isActive());
+    EXPECT_EQ(done.duration, 0);
+    EXPECT_TRUE(done.reloadEnabled);
 }
 
 TEST_F(MainWindowTest, ALoadThatSucceedsEndsIdleWithTheReloadEnabled)
 {
     frmMain& main = load();
     ASSERT_TRUE(fixtures::AudioBuilder().tone(500, 440, 0.5).silence(300).write(path("take1.wav")));
-    bool done = false;
-    QObject::connect(main.EDT, &SoundEditor::SoundLoadingDone, [&] { done = true; });
+    AfterLoadDone done(main);
     ASSERT_EQ(main.EDT->LoadSound(path("take1.wav")), 0);
     EXPECT_EQ(main.lbStatus->text(), "Status: Idle") << "the events arrive later";
-    ASSERT_TRUE(waitFor([&] { return done; }));
-    EXPECT_EQ(main.lbStatus->text(), "Status4: Idle");
-    EXPECT_EQ(main.EDT->GetSoundDuration(), 800);
-    EXPECT_TRUE(main.TimerReload->isActive());
+    ASSERT_TRUE(waitFor([&] { return done.seen; }));
+    EXPECT_EQ(done.status, "Status4: Idle");
+    EXPECT_EQ(done.duration, 800);
+    EXPECT_TRUE(done.reloadEnabled);
     EXPECT_TRUE(boxes->boxes().empty());
 }
 

@@ -19,11 +19,16 @@ protected:
         frmMain& main = load();
         const QString file = path("take1.wav");
         EXPECT_TRUE(take.write(file));
+        // The reload is held back as the window's handler enables it: its 100 ms may pass within
+        // one turn of the event loop on a busy machine.
         bool done = false;
-        QObject::connect(main.EDT, &sound::SoundEditor::SoundLoadingDone, &main, [&done] { done = true; });
+        const auto connection = QObject::connect(main.EDT, &sound::SoundEditor::SoundLoadingDone, &main, [&done, &main] {
+            done = true;
+            main.TimerReload->stop();
+        });
         EXPECT_EQ(main.EDT->LoadSound(file), 0);
         EXPECT_TRUE(waitFor([&] { return done; }));
-        main.TimerReload->stop();
+        QObject::disconnect(connection);
         for (QPushButton* button : {main.CommandPlay, main.CommandPause, main.CommandStop})
             button->setEnabled(true);
         return main;
@@ -33,12 +38,15 @@ protected:
     int waitForEdit()
     {
         int result = -1;
-        const auto connection = QObject::connect(window->EDT, &sound::SoundEditor::SoundEditDone, window.get(),
-                                                 [&result](int, int r) { result = r; });
+        frmMain* main = window.get();
+        const auto connection = QObject::connect(main->EDT, &sound::SoundEditor::SoundEditDone, main,
+                                                 [&result, main](int, int r) {
+                                                     result = r;
+                                                     main->TimerReload->stop();
+                                                 });
         const bool arrived = waitFor([&] { return result != -1; });
         QObject::disconnect(connection);
         EXPECT_TRUE(arrived) << "no SoundEditDone";
-        window->TimerReload->stop();
         return result;
     }
 

@@ -32,7 +32,7 @@
 namespace exporttest {
 
 // Lets the editor's queued events and the window's timers run until the condition holds.
-inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
+inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 60000)
 {
     QElapsedTimer clock;
     clock.start();

@@ -262,7 +262,7 @@ TEST_F(ExportTest, ALoadThatStopsTheExportCountsTheRowWrittenJustBeforeIt)
     const QString firstRow = inProject(rowName(1) + QStringLiteral(".wav"));
     QElapsedTimer clock;
     clock.start();
-    while (!QFile::exists(firstRow) && clock.elapsed() < 20000)
+    while (!QFile::exists(firstRow) && clock.elapsed() < 60000)
         QThread::msleep(1);
     ASSERT_TRUE(QFile::exists(firstRow));
     // ...when the next project's recording load takes over, as its import hands over.

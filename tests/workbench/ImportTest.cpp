@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -377,10 +378,17 @@ TEST_F(ImportTest, ClosingTheFrameWhileAWorkbookIsReadEndsTheReadCleanly)
     frame->showChild(&main, Qt::FramelessWindowHint);
     frame->show();
     copy("script.xls");
-    QTimer::singleShot(500, frame, [&] {
+    // Closed once the converter runs (it has written its process id), whenever that is.
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, frame, [&] {
+        if (QFileInfo(pidFile).size() == 0)
+            return;
+        closer.stop();
         frame->close();
         window.reset();
     });
+    closer.start();
     loadWorkingFiles(main);
     qputenv("PATH", path);
 
@@ -595,7 +603,7 @@ TEST(BackgroundWork, TheWindowKeepsPaintingWhileTheWorkRuns)
     timer.start(5);
     // The work waits until the timer has run on this thread: it would time out if the thread froze.
     const bool seen = workbench::WhileWindowPaints([&] {
-        for (int i = 0; i < 500 && !timerRan; ++i)
+        for (int i = 0; i < 6000 && !timerRan; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return bool(timerRan);
     });

@@ -3,8 +3,9 @@
 // or the recording's old or new content after a backup's save.
 #include "ExportFixture.h"
 
-#include <QProcess>
+#include "support/HeldWrite.h"
 
+#include <QProcess>
 
 namespace {
 
@@ -27,31 +28,25 @@ protected:
         recordingFrames = audio.frames();
     }
 
-    // Runs the export program and kills it as soon as a hidden file whose name starts with the
-    // prefix (the temporary file of a write in progress) appears in the project folder. False when
-    // the program ended first.
+    // Runs the export program with the write whose temporary file's name starts with the prefix
+    // held once its file is filled, and kills it there. False when the program ended first.
     bool killWhileWriting(const QString& mode, const QString& temporaryPrefix)
     {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QStringLiteral(EXPORT_CHILD),
                     {folder.path(), project, QStringLiteral("take1.wav"), QString::number(kRows),
-                     QString::number(kLongRowMs), QString::number(kLongGapMs), QString::number(kLongLeadMs), mode});
-        if (!child.waitForStarted(10000))
+                     QString::number(kLongRowMs), QString::number(kLongGapMs), QString::number(kLongLeadMs), mode,
+                     project + QLatin1Char('/') + temporaryPrefix});
+        if (!child.waitForStarted(60000))
             return false;
-        QElapsedTimer clock;
-        clock.start();
-        bool caught = false;
-        while (!caught && child.state() == QProcess::Running && clock.elapsed() < 60000) {
-            for (const QString& name : QDir(project).entryList(QDir::Files | QDir::Hidden))
-                caught = caught || name.startsWith(temporaryPrefix);
-            if (!caught)
-                child.waitForFinished(1);
-        }
+        QByteArray out;
+        const bool caught = test::WaitUntilHolding(child, out);
         if (caught)
             child.kill();
-        child.waitForFinished(10000);
-        output = QString::fromLocal8Bit(child.readAllStandardOutput());
+        child.waitForFinished(60000);
+        out += child.readAllStandardOutput();
+        output = QString::fromLocal8Bit(out);
         return caught;
     }
 
@@ -81,14 +76,16 @@ TEST_F(KilledExportTest, AnExportKilledInTheMiddleLeavesNoHalfFileAndTheRecordin
         EXPECT_EQ(facts.format, SF_FORMAT_WAV | SF_FORMAT_PCM_24) << name.toStdString();
         EXPECT_EQ(facts.frames, std::int64_t(kLongRowMs) * 441 / 10) << name.toStdString() << " is not whole";
     }
-    EXPECT_GE(rowFiles, 2) << "rows 1 and 2 were written before row 3 began";
-    EXPECT_LE(rowFiles, 3);
+    EXPECT_EQ(rowFiles, 2) << "rows 1 and 2 were written before row 3 began";
     // What the killed write left is a hidden temporary file, never a file under a final name.
+    int leftovers = 0;
     for (const QString& name : QDir(project).entryList(QDir::Files | QDir::Hidden)) {
         if (!visibleFiles().contains(name)) {
+            ++leftovers;
             EXPECT_TRUE(name.startsWith(QStringLiteral(".Intro_03.wav."))) << name.toStdString();
         }
     }
+    EXPECT_EQ(leftovers, 1);
 }
 
 TEST_F(KilledExportTest, ABackupKilledWhileSavingLeavesTheOldOrTheNewRecordingWhole)
@@ -96,12 +93,14 @@ TEST_F(KilledExportTest, ABackupKilledWhileSavingLeavesTheOldOrTheNewRecordingWh
     ASSERT_TRUE(killWhileWriting(QStringLiteral("backup"), QStringLiteral(".take1.wav.")))
         << "the save ended before it was caught being written:\n" << output.toStdString();
 
-    const QByteArray now = fixtures::fileBytes(inProject("take1.wav"));
-    if (now != original) {
-        const fixtures::FileFacts facts = fixtures::readFacts(inProject("take1.wav"));
-        EXPECT_EQ(facts.format, SF_FORMAT_WAV | SF_FORMAT_PCM_24);
-        EXPECT_EQ(facts.frames, recordingFrames);
-    }
+    // Killed with the new sound whole in its temporary file: the recording is still the old one,
+    // and the new one is only under the hidden name.
+    EXPECT_EQ(fixtures::fileBytes(inProject("take1.wav")), original);
+    const QStringList hidden = QDir(project).entryList({QStringLiteral(".take1.wav.*")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(hidden.size(), 1) << hidden.join(' ').toStdString();
+    const fixtures::FileFacts facts = fixtures::readFacts(inProject(hidden[0]));
+    EXPECT_EQ(facts.format, SF_FORMAT_WAV | SF_FORMAT_PCM_24);
+    EXPECT_EQ(facts.frames, recordingFrames);
     // The numbered copy was complete before the save began.
     EXPECT_EQ(fixtures::fileBytes(inBackup("take1_100.wav")), original);
 }

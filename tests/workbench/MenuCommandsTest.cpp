@@ -104,11 +104,18 @@ TEST_F(MenuCommandsTest, WebPagesOpenOnlyAfterTheirNotice)
     }
 }
 
+// The real end of the process, in a child process of its own: the test's end-program hook would
+// have to unwind through the menu action's Qt frames.
 TEST_F(MenuCommandsTest, QuitEndsTheProgramAtOnce)
 {
     frmMain& main = load();
-    EXPECT_THROW(main.mnuQuit->trigger(), ProgramEnded);
-    EXPECT_EQ(exitCodes, std::vector<int>{0});
+    EXPECT_EXIT(
+        {
+            SetEndProgramHook({});
+            main.mnuQuit->trigger();
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(exitCodes.empty());
 }
 
 // Records the order in which windows are closed.

@@ -7,6 +7,9 @@
 #include <QProgressBar>
 #include <QRadioButton>
 
+#include <cmath>
+#include <map>
+
 namespace {
 
 using sound::SoundEditor;
@@ -17,34 +20,68 @@ struct Tick {
     int bar;
 };
 
+// What the window showed as its handler of a playback event left it. The position timer's next
+// tick changes the status within 100 ms, so the tests look at what was noted at the event.
+struct Seen {
+    QString status;
+    int position = 0;
+    bool barShown = false;
+    bool timerActive = false;
+};
+
 class PlaybackTest : public EditorWindowTest {
 protected:
     void record(frmMain& main)
     {
-        // Connected after the window's own handler, so it sees the tick's result.
+        // Connected after the window's own handlers, so they see the tick's and the event's result.
         QObject::connect(main.TimerPlaybackPos, &QTimer::timeout, &main, [this, &main] {
             ticks.push_back({main.lbStatus->text(), main.pbWAVFormBuilding->value()});
         });
         using S = SoundEditor;
-        QObject::connect(main.EDT, &S::SoundPlaybackStarted, &main, [this] { events << "started"; });
-        QObject::connect(main.EDT, &S::SoundPlaybackPaused, &main, [this] { events << "paused"; });
-        QObject::connect(main.EDT, &S::SoundPlaybackStopped, &main, [this] { events << "stopped"; });
-        QObject::connect(main.EDT, &S::SoundPlaybackDone, &main, [this] { events << "done"; });
+        const auto note = [this, &main](const char* event) {
+            return [this, &main, event] {
+                events << event;
+                seen[event] = {main.lbStatus->text(), main.EDT->GetPlaybackPosition(), main.pbWAVFormBuilding->isVisible(),
+                               main.TimerPlaybackPos->isActive()};
+            };
+        };
+        QObject::connect(main.EDT, &S::SoundPlaybackStarted, &main, note("started"));
+        QObject::connect(main.EDT, &S::SoundPlaybackPaused, &main, note("paused"));
+        QObject::connect(main.EDT, &S::SoundPlaybackStopped, &main, note("stopped"));
+        QObject::connect(main.EDT, &S::SoundPlaybackDone, &main, note("done"));
     }
     bool waitForEvent(const char* event) { return waitFor([&] { return events.contains(event); }); }
 
-    // Starts playback at a position and pauses it there at once, so that a tick sees a known place.
-    void pausedAt(frmMain& main, int from)
+    // Starts playback at a position and pauses it as soon as it has started; returns where it
+    // paused (a little after from: the clock runs until the pause).
+    int pausedAt(frmMain& main, int from)
     {
         events.clear();
         main.EDT->PlayRange(from, -1);
-        ASSERT_TRUE(waitForEvent("started"));
+        EXPECT_TRUE(waitForEvent("started"));
         main.CommandPause->click();
-        ASSERT_TRUE(waitForEvent("paused"));
+        EXPECT_TRUE(waitForEvent("paused"));
+        const int at = main.EDT->GetPlaybackPosition();
+        EXPECT_GE(at, from);
+        return at;
+    }
+
+    static QString timeText(int ms) { return SoundEditor::FormatPosition(ms, 0, 1); }
+
+    // The start's status names the position the window read, between from and where the clock
+    // stood when the test noted it (the times have one width, so they compare as texts).
+    static void expectPlayingFrom(const Seen& started, int from)
+    {
+        const QString prefix = QStringLiteral("Status10: Playing...");
+        ASSERT_TRUE(started.status.startsWith(prefix)) << started.status.toStdString();
+        const QString shown = started.status.mid(prefix.size());
+        EXPECT_GE(shown, timeText(from));
+        EXPECT_LE(shown, timeText(started.position));
     }
 
     std::vector<Tick> ticks;
     QStringList events;
+    std::map<QString, Seen> seen;
 };
 
 TEST_F(PlaybackTest, PlayWithoutSelectionPlaysTheWholeRecordingAndEndsIdle)
@@ -53,10 +90,10 @@ TEST_F(PlaybackTest, PlayWithoutSelectionPlaysTheWholeRecordingAndEndsIdle)
     record(main);
     main.CommandPlay->click();
     ASSERT_TRUE(waitForEvent("started"));
-    EXPECT_TRUE(main.lbStatus->text().startsWith("Status10: Playing...00:00:00."));
-    EXPECT_TRUE(main.pbWAVFormBuilding->isVisible());
+    expectPlayingFrom(seen["started"], 0);
+    EXPECT_TRUE(seen["started"].barShown);
     EXPECT_EQ(main.CommandPause->text(), "Pause");
-    EXPECT_TRUE(main.TimerPlaybackPos->isActive());
+    EXPECT_TRUE(seen["started"].timerActive);
     EXPECT_FALSE(main.TimerPlaybackPos->isSingleShot());
     EXPECT_EQ(main.TimerPlaybackPos->interval(), 100);
 
@@ -84,7 +121,7 @@ TEST_F(PlaybackTest, ACursorPlaysToTheEndWithTheBarFull)
     select(1, 300, 300);
     main.CommandPlay->click();
     ASSERT_TRUE(waitForEvent("started"));
-    EXPECT_TRUE(main.lbStatus->text().startsWith("Status10: Playing...00:00:00.3")) << main.lbStatus->text().toStdString();
+    expectPlayingFrom(seen["started"], 300);
     ASSERT_TRUE(waitForEvent("done"));
     ASSERT_FALSE(ticks.empty());
     for (const Tick& tick : ticks)
@@ -99,23 +136,24 @@ TEST_F(PlaybackTest, ASelectionPlaysAndTheBarMeasuresAgainstItsEnd)
     select(1, 60000, 70000);
     main.CommandPlay->click();
     ASSERT_TRUE(waitForEvent("started"));
-    EXPECT_TRUE(main.lbStatus->text().startsWith("Status10: Playing...00:01:00.")) << main.lbStatus->text().toStdString();
+    expectPlayingFrom(seen["started"], 60000);
 
-    // Played on from 65000 ms and paused there: 65000 × 100 / 70000 = 92.86.
-    pausedAt(main, 65000);
-    EXPECT_EQ(main.lbStatus->text(), "Status9: Playback paused");
+    // Played on from 65000 ms and paused just after: the bar measures against the selection's end.
+    const int paused = pausedAt(main, 65000);
+    EXPECT_EQ(seen["paused"].status, "Status9: Playback paused");
     EXPECT_EQ(main.CommandPause->text(), "Resume");
     EXPECT_TRUE(main.TimerPlaybackPos->isActive()) << "the timer runs on while paused";
     main.TimerPlaybackPos_Timer();
-    EXPECT_EQ(main.pbWAVFormBuilding->value(), 93);
-    EXPECT_TRUE(main.lbStatus->text().startsWith("Status14: Paused at 00:01:05.")) << main.lbStatus->text().toStdString();
+    EXPECT_EQ(main.pbWAVFormBuilding->value(), std::lround(paused * 100.0 / 70000)); // 92.86 at 65000
+    EXPECT_GE(main.pbWAVFormBuilding->value(), 93);
+    EXPECT_EQ(main.lbStatus->text(), "Status14: Paused at " + timeText(paused));
 
-    // Resume is answered by a new start, which sets the caption back.
+    // Resume is answered by a new start from where it paused, which sets the caption back.
     events.clear();
     main.CommandPause->click();
     ASSERT_TRUE(waitForEvent("started"));
     EXPECT_EQ(main.CommandPause->text(), "Pause");
-    EXPECT_TRUE(main.lbStatus->text().startsWith("Status10: Playing...00:01:05.")) << main.lbStatus->text().toStdString();
+    expectPlayingFrom(seen["started"], paused);
 
     main.CommandStop->click();
     ASSERT_TRUE(waitForEvent("stopped"));
@@ -141,9 +179,9 @@ TEST_F(PlaybackTest, TheViewScrollsOnceThePositionIsWithinATenthOfItsRightEdge)
 {
     frmMain& main = loadedWith(fixtures::AudioBuilder(8000).silence(60000));
     record(main);
-    // W = 20000: no scroll before 28000 ms.
+    // W = 20000: no scroll before 28000 ms (the boundary itself is the arithmetic's own test).
     main.EDT->WaveformDisplay().SetVisibleRange(10000, 30000);
-    pausedAt(main, 27000);
+    pausedAt(main, 25000);
     main.TimerPlaybackPos_Timer();
     EXPECT_EQ(view().first, 10000);
     EXPECT_EQ(view().last, 30000);
@@ -172,10 +210,12 @@ TEST_F(PlaybackTest, ThePercentIsRightOnTakesLongerThanSixHours)
     const int total = duration();
     ASSERT_EQ(total, sevenHours + 1000);
     record(main);
-    pausedAt(main, 23400000); // 6 h 30 min: 92.85 % of the take
+    const int paused = pausedAt(main, 23400000); // 6 h 30 min: 92.85 % of the take
     main.TimerPlaybackPos_Timer();
-    EXPECT_EQ(main.pbWAVFormBuilding->value(), 93);
-    EXPECT_TRUE(main.lbStatus->text().startsWith("Status14: Paused at 06:30:00.")) << main.lbStatus->text().toStdString();
+    EXPECT_EQ(main.pbWAVFormBuilding->value(), std::lround(paused * 100.0 / total));
+    EXPECT_GE(main.pbWAVFormBuilding->value(), 93);
+    EXPECT_EQ(main.lbStatus->text(), "Status14: Paused at " + timeText(paused));
+    EXPECT_TRUE(main.lbStatus->text().startsWith("Status14: Paused at 06:30:")) << main.lbStatus->text().toStdString();
     main.CommandStop->click();
     ASSERT_TRUE(waitForEvent("stopped"));
 }

@@ -263,15 +263,35 @@ TEST_F(ProjectSwitchTest, ANewLoadNeverShowsWhatTheOldChainStillHadPending)
 {
     const int durationB = 2 * kSegmentMs + 3 * kPauseMs;
 
+    // Each timer is caught at the moment the window's handler of an event starts it (the test's
+    // handler is connected after the window's): there it is held back through the import, so that
+    // it is still pending when the new load takes over.
+    using Hook = std::function<QMetaObject::Connection(frmMain&, const std::function<void()>&)>;
     struct Pending {
         const char* what;
         QTimer* frmMain::*timer;
+        Hook startedBy;
+        bool lastRound; // only in the chain's last round, once both pauses are in
     };
     const Pending cases[] = {
-        {"the reload step", &frmMain::TimerReload},
-        {"the display step", &frmMain::TimerDisplayWaveform},
-        {"the detection's results", &frmMain::EDTTimerSilencePosDetectionDone},
-        {"the table after the support delay", &frmMain::ProcessDelayTimer},
+        {"the reload step", &frmMain::TimerReload,
+         [](frmMain& m, const std::function<void()>& f) { return QObject::connect(m.EDT, &sound::SoundEditor::SoundEditDone, f); },
+         true},
+        {"the display step", &frmMain::TimerDisplayWaveform,
+         [](frmMain& m, const std::function<void()>& f) {
+             return QObject::connect(m.EDT, &sound::SoundEditor::WaveformAnalysisDone, f);
+         },
+         true},
+        {"the detection's results", &frmMain::EDTTimerSilencePosDetectionDone,
+         [](frmMain& m, const std::function<void()>& f) {
+             return QObject::connect(m.EDT, &sound::SoundEditor::SilencePosDetectionDone, f);
+         },
+         false},
+        {"the table after the support delay", &frmMain::ProcessDelayTimer,
+         [](frmMain& m, const std::function<void()>& f) {
+             return QObject::connect(m.EDTTimerSilencePosDetectionDone, &QTimer::timeout, f);
+         },
+         false},
     };
     int round = 1;
     for (const Pending& pending : cases) {
@@ -296,18 +316,21 @@ TEST_F(ProjectSwitchTest, ANewLoadNeverShowsWhatTheOldChainStillHadPending)
         });
 
         // Project A's chain, stopped where the timer waits.
-        loadWorkingFiles(main, a + "/take_a.wav");
         QTimer* timer = main.*pending.timer;
-        if (pending.timer == &frmMain::TimerReload || pending.timer == &frmMain::TimerDisplayWaveform) {
-            // The last round of the chain: both pauses are in.
-            ASSERT_TRUE(waitFor([&] { return state.EditorStage == "End Silence Added" && timer->isActive(); }));
-        } else {
-            ASSERT_TRUE(waitFor([&] { return timer->isActive(); }));
-        }
+        bool held = false;
+        const QMetaObject::Connection hook = pending.startedBy(main, [&] {
+            if (held || !timer->isActive())
+                return;
+            if (pending.lastRound && state.EditorStage != "End Silence Added")
+                return;
+            timer->start(5000);
+            held = true;
+        });
+        loadWorkingFiles(main, a + "/take_a.wav");
+        ASSERT_TRUE(waitFor([&] { return held; }));
+        QObject::disconnect(hook);
 
-        // Held back through the import, so that it is still pending when the new load takes over;
-        // if it still were, it would come due now, before the new recording is in.
-        timer->start(5000);
+        // If it still were pending, it would come due now, before the new recording is in.
         main.chRecalcTimer->setChecked(false);
         loadWorkingFiles(main, b + "/take_b.wav");
         ASSERT_EQ(ProjectFolder, b);

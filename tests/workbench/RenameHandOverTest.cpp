@@ -28,7 +28,7 @@ TEST_F(RenameHandOverTest, TheMenuOpensTheWizardAndItsCloseShowsTheMainWindowAga
     wizard->cbClose_Click();
     QElapsedTimer clock;
     clock.start();
-    while (frmDuvuzaZir::Loaded() != nullptr && clock.elapsed() < 5000)
+    while (frmDuvuzaZir::Loaded() != nullptr && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(frmDuvuzaZir::Loaded(), nullptr);
     EXPECT_FALSE(main.isHidden());

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -19,6 +20,8 @@
 namespace files {
 
 namespace {
+
+std::atomic<FilledTemporaryHook> filledTemporaryHook{nullptr};
 
 QString WriteFailure(const QString& target)
 {
@@ -130,6 +133,8 @@ void WriteAtomically(const QString& target, const std::function<void(const QStri
     const QByteArray targetName = QFile::encodeName(target);
     try {
         writeTo(temp);
+        if (const FilledTemporaryHook hook = filledTemporaryHook.load())
+            hook(temp);
         SyncFile(temp, target);
         struct stat existing {};
         struct stat written {};
@@ -153,6 +158,11 @@ void WriteAtomically(const QString& target, const std::function<void(const QStri
         throw;
     }
     SyncFolder(QFileInfo(target).absolutePath());
+}
+
+void SetFilledTemporaryHook(FilledTemporaryHook hook)
+{
+    filledTemporaryHook = hook;
 }
 
 bool IsTemporaryName(const QString& fileName)

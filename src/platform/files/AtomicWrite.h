@@ -22,6 +22,12 @@ void WriteAtomically(const QString& target, const std::function<void(const QStri
 // Writes bytes to the target the same way.
 void WriteFileAtomically(const QString& target, const QByteArray& bytes, Replace replace = Replace::Existing);
 
+// For the tests that end a process in the middle of a write: called, on the writing thread, with
+// the temporary file's path once it holds the whole content and before it is synced and renamed
+// into place. Null (the default) calls nothing.
+using FilledTemporaryHook = void (*)(const QString& tempPath);
+void SetFilledTemporaryHook(FilledTemporaryHook hook);
+
 // Whether a file name (without folder) is the shape of the temporary names these writes use:
 // ".<the start of the target's name>.<8 hex digits>.tmp". The start of the name is cut, at a whole
 // character, so that the temporary name stays within the file system's limit on name length.

@@ -1,9 +1,10 @@
 // A program for the tests that end a batch run from outside: it opens a batch window on a project
 // folder, runs it with the program's own signal handling installed, and prints "started" when the
 // run has begun and "finished" when it has ended by itself. The test kills it (SIGKILL) or asks it
-// to end (SIGTERM, SIGINT, SIGHUP) in the middle.
+// to end (SIGTERM, SIGINT, SIGHUP) in the middle. With a hold prefix, the write whose temporary
+// file's path starts with it stops once its file is filled (see support/HeldWrite.h).
 //
-// batch_child <program folder> <project folder>
+// batch_child <program folder> <project folder> [hold prefix]
 #include "batch/frmBatchProcessor.h"
 
 #include "platform/files/Files.h"
@@ -11,6 +12,7 @@
 #include "shell/EndSignals.h"
 #include "shell/SettingsConnection.h"
 #include "shell/Support.h"
+#include "support/HeldWrite.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,10 +38,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 3) {
-        std::fprintf(stderr, "usage: batch_child program project\n");
+    if (args.size() != 3 && args.size() != 4) {
+        std::fprintf(stderr, "usage: batch_child program project [holdPrefix]\n");
         return 2;
     }
+    test::HoldWritesStartingWith(args.value(3));
     InstallEndSignals();
     // A box would wait for a user: it is answered at once.
     ui::ScriptedDialogs boxes;

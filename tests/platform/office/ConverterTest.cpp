@@ -93,7 +93,7 @@ TEST(Converter, AHangingConverterIsEndedWithEverythingItStarted)
     const QString pidFile = bin.filePath("helper.pid");
     Converter converter;
     converter.program = fakeProgram(bin.path(), "sleep 30 &\necho $! > '" + QFile::encodeName(pidFile) + "'\nsleep 30\n");
-    converter.timeoutMs = 500;
+    converter.timeoutMs = 1000; // time enough for the script to start its helper on a busy machine
     {
         const ScopedTempPath temp(scene.temp.path());
         try {

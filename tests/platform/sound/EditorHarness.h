@@ -56,8 +56,9 @@ struct EventLog {
     }
     QString last() const { return events.isEmpty() ? QString() : events.last(); }
 
-    // Spins the event loop until pred holds or timeoutMs passes; returns pred().
-    static bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 10000)
+    // Spins the event loop until pred holds or timeoutMs passes (a bound for a fault only, far
+    // above what a busy machine needs); returns pred().
+    static bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 60000)
     {
         QElapsedTimer t;
         t.start();
@@ -65,7 +66,7 @@ struct EventLog {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         return pred();
     }
-    bool waitFor(const QString& prefix, int n = 1, int timeoutMs = 10000)
+    bool waitFor(const QString& prefix, int n = 1, int timeoutMs = 60000)
     {
         return waitUntil([&] { return count(prefix) >= n; }, timeoutMs);
     }

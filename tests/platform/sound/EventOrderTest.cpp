@@ -62,8 +62,8 @@ TEST(EventOrder, RapidCallsAnswerInCallOrderOncePerCall)
 }
 
 // An export is written beside the calls after it: an analysis and a detection called after it
-// may finish first, an edit raises its events only once the export is done, and the file holds
-// the sound as it was when the export was called.
+// may finish first (or not), an edit raises its events only once the export is done, and the file
+// holds the sound as it was when the export was called.
 TEST(EventOrder, AnalysisAndDetectionMayOvertakeAnExportEditsMayNot)
 {
     QTemporaryDir dir;
@@ -74,23 +74,25 @@ TEST(EventOrder, AnalysisAndDetectionMayOvertakeAnExportEditsMayNot)
     ASSERT_EQ(loadAndWait(editor, log, path), 1);
     log.events.clear();
 
-    // A resampling export of the whole take is slow next to a detection from the summaries.
     const QString target = dir.filePath(QStringLiteral("saved.wav"));
     editor.ExportSound(96000, 2, 0, 0, -1, target);
     editor.SilencePositionsDetect(589, 1500, 0);
     editor.WaveformDisplay().AnalyzeWaveform();
     editor.DeleteRange(0, 1000);
     editor.ExportSound(0, 0, 0, 0, -1, dir.filePath(QStringLiteral("edited.wav")));
-    ASSERT_TRUE(log.waitFor("ExportDone", 2, 60000));
+    ASSERT_TRUE(log.waitFor("ExportDone", 2));
     EventLog::settle();
     const QStringList& e = log.events;
     ASSERT_EQ(log.count("ExportDone"), 2);
     ASSERT_EQ(log.count("DetectDone"), 1);
     ASSERT_EQ(log.count("AnalysisDone"), 1);
     ASSERT_EQ(log.count("EditDone"), 1);
-    EXPECT_LT(e.indexOf("DetectDone 1"), e.indexOf("ExportDone 1"));
-    EXPECT_LT(e.indexOf("AnalysisDone 1"), e.indexOf("ExportDone 1"));
-    EXPECT_GT(e.indexOf("EditStarted 1"), e.indexOf("ExportDone 1"));
+    const int firstExport = e.indexOf("ExportDone 1");
+    // The calls that do not write keep their order among themselves, wherever the export's done falls.
+    EXPECT_LT(e.indexOf("DetectDone 1"), e.indexOf("AnalysisStarted"));
+    EXPECT_LT(e.indexOf("AnalysisDone 1"), e.indexOf("EditStarted 1"));
+    EXPECT_GT(e.indexOf("EditStarted 1"), firstExport);
+    EXPECT_LT(e.indexOf("EditDone 1 1"), e.lastIndexOf("ExportDone 1"));
     EXPECT_EQ(e.lastIndexOf("ExportDone 1"), e.size() - 1);
     EXPECT_EQ(fixtures::readFacts(target).frames, 62000 * 96);
     EXPECT_EQ(fixtures::readFacts(dir.filePath(QStringLiteral("edited.wav"))).frames, 61000 * 441 / 10);

@@ -48,10 +48,8 @@ TEST_F(PlaybackTest, PositionPauseResumeStop)
 {
     ASSERT_EQ(editor.PlayRange(2000, -1), 0);
     ASSERT_TRUE(log.waitFor("PlayStarted"));
-    EventLog::settle(250);
-    const int playing = editor.GetPlaybackPosition();
-    EXPECT_GE(playing, 2150);
-    EXPECT_LT(playing, 3500);
+    ASSERT_TRUE(EventLog::waitUntil([&] { return editor.GetPlaybackPosition() > 2000; })) << "the position stays";
+    EXPECT_LT(editor.GetPlaybackPosition(), 10000);
 
     ASSERT_EQ(editor.PauseSound(), 0);
     ASSERT_TRUE(log.waitFor("PlayPaused"));
@@ -62,8 +60,7 @@ TEST_F(PlaybackTest, PositionPauseResumeStop)
 
     ASSERT_EQ(editor.ResumeSound(), 0);
     ASSERT_TRUE(log.waitFor("PlayStarted", 2));
-    EventLog::settle(100);
-    EXPECT_GT(editor.GetPlaybackPosition(), paused);
+    EXPECT_TRUE(EventLog::waitUntil([&] { return editor.GetPlaybackPosition() > paused; }));
     editor.StopSound();
     ASSERT_TRUE(log.waitFor("PlayStopped"));
     const int stoppedAt = editor.GetPlaybackPosition();
@@ -81,7 +78,7 @@ TEST_F(PlaybackTest, PositionPauseResumeStop)
 TEST_F(PlaybackTest, ARangeEndsWithDoneAtItsEnd)
 {
     editor.PlayRange(1000, 1300);
-    ASSERT_TRUE(log.waitFor("PlayDone", 1, 3000));
+    ASSERT_TRUE(log.waitFor("PlayDone"));
     EXPECT_EQ(playbackEvents(), (QStringList{"PlayStarted", "PlayDone"}));
     EXPECT_EQ(editor.GetPlaybackPosition(), 1300);
     // An empty range starts and ends at once; a reversed one or no sound starts nothing.

@@ -161,6 +161,8 @@ TEST_F(ViewTest, ZoomAndVisibleRange)
     editor.DeleteRange(0, 1000);
     ASSERT_TRUE(log.waitFor("EditDone", 3));
     EXPECT_EQ(selection(), std::make_tuple(1, 7000, 7000));
+    // Told after the edit's done event, queued from its handling.
+    ASSERT_TRUE(log.waitFor("Selection 1 7000 7000"));
 
     // Closing the sound drops its selection and range; without a sound everything is harmless.
     d.SetVisibleRange(1000, 2000);

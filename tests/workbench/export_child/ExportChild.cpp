@@ -1,14 +1,16 @@
 // A program for the tests that kill an export: it loads a recording into a main window, fills the
 // segment table with rows of equal length, and exports them (mode "export") or saves the sound
 // over the recording (mode "backup"), printing one line per completed write. The test kills it
-// in the middle of a write.
+// in the middle of a write: the write whose temporary file's path starts with the hold prefix
+// stops once its file is filled (see support/HeldWrite.h).
 //
-// export_child <program folder> <project folder> <recording> <rows> <row ms> <gap ms> <lead ms> <mode>
+// export_child <program folder> <project folder> <recording> <rows> <row ms> <gap ms> <lead ms> <mode> [hold prefix]
 #include "platform/files/Files.h"
 #include "platform/sound/SoundEditor.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "shell/SettingsConnection.h"
 #include "shell/Support.h"
+#include "support/HeldWrite.h"
 #include "workbench/MainLayout.h"
 #include "workbench/frmMain.h"
 
@@ -25,8 +27,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 9) {
-        std::fprintf(stderr, "usage: export_child program project recording rows rowMs gapMs leadMs mode\n");
+    if (args.size() != 9 && args.size() != 10) {
+        std::fprintf(stderr, "usage: export_child program project recording rows rowMs gapMs leadMs mode [holdPrefix]\n");
         return 2;
     }
     const QString programFolder = args[1];
@@ -36,6 +38,7 @@ int main(int argc, char** argv)
     const int gapMs = args[6].toInt();
     const int leadMs = args[7].toInt();
     const QString mode = args[8];
+    test::HoldWritesStartingWith(args.value(9));
 
     // A box would wait for a user: it is answered at once and reported.
     ui::ScriptedDialogs boxes;
