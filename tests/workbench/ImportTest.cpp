@@ -466,7 +466,8 @@ TEST_F(ImportTest, ScriptsThatCannotBeUsedAreRefusedBeforeAnythingIsStored)
          "Rows 2 and 3 of the sheet \"Sheet1\" in script.xlsx have the same file name \"Name_2\"; each row needs a name of "
          "its own." + kFix},
         {"not a zip", [](const QString& path) { QFile file(path); file.open(QIODevice::WriteOnly); file.write("plain text"); },
-         "Cannot read the file \"%1\": it is not a spreadsheet (.xlsx or .xls)." + kFix},
+         "Cannot read the file \"%1\": it is plain text, not a spreadsheet (.xlsx or .xls): open it in a spreadsheet program "
+         "and save it as .xlsx." + kFix},
         {"a million rows", [](const QString& path) {
              office::test::writeGeneratedWorkbook(path, 1000000, [](qint64 n) {
                  const QByteArray at = QByteArray::number(n);
