@@ -223,6 +223,8 @@ void frmMain::Continue_Import_Excel()
 
     const std::shared_ptr<std::atomic<bool>> stop = importConverter().stop;
     const QPointer<frmMain> alive(this);
+    const QString recording = incoming_.recordingFileName;
+    const QString scriptFile = incoming_.scriptFileName;
     ImportedScript script;
     try {
         // The first cell read of a sheet reads the whole sheet, which may be long.
@@ -233,7 +235,7 @@ void frmMain::Continue_Import_Excel()
                     throw ScriptRefusal(QStringLiteral("%1 has no sheet \"%2\".").arg(QFileInfo(book->path()).fileName(), sheetName)
                                         + kFixAndReload);
                 ImportedScript read = ReadSheetScript(*book, sheet, rows, namesFromSheet, naming);
-                CheckFileNames(read);
+                CheckFileNames(read, recording, scriptFile);
                 return read;
             });
         });
@@ -276,6 +278,8 @@ void frmMain::Import_Word()
         const office::Converter converter = importConverter();
         const std::shared_ptr<std::atomic<bool>> stop = converter.stop;
         const QPointer<frmMain> alive(this);
+        const QString recording = incoming_.recordingFileName;
+        const QString scriptFile = incoming_.scriptFileName;
         ImportedScript script;
         try {
             // A .doc is converted by LibreOffice first, which takes a while.
@@ -283,7 +287,7 @@ void frmMain::Import_Word()
                 return refusingUnreadable([&] {
                     const office::Document document(path, converter, ScriptDocumentScope());
                     ImportedScript read = ReadDocumentScript(document, naming);
-                    CheckFileNames(read);
+                    CheckFileNames(read, recording, scriptFile);
                     return read;
                 });
             });

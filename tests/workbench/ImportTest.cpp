@@ -5,6 +5,7 @@
 
 #include "platform/office/Converter.h"
 #include "support/AudioFixtures.h"
+#include "support/CompoundFiles.h"
 #include "support/OfficeTestFiles.h"
 #include "workbench/BackgroundWork.h"
 #include "platform/ui/WindowGeometry.h"
@@ -14,10 +15,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -451,10 +454,17 @@ TEST_F(ImportTest, ScriptsThatCannotBeUsedAreRefusedBeforeAnythingIsStored)
         }
         return office::test::sheetXml(xml);
     };
+    const auto merged = [&](const QString& path) {
+        QByteArray sheet = rows(5, "Name_3");
+        sheet.replace("</worksheet>", "<mergeCells count=\"1\"><mergeCell ref=\"A3:A4\"/></mergeCells></worksheet>");
+        sheet.replace("<c r=\"A4\" t=\"inlineStr\"><is><t>Name_4</t></is></c>", "");
+        office::test::writeZip(path, office::test::workbookParts(sheet));
+    };
     struct Case {
         const char* what;
         std::function<void(const QString& path)> write;
         QString message;
+        QString file = QStringLiteral("script.xlsx");
     };
     const std::vector<Case> cases{
         {"501 rows", [&](const QString& path) { office::test::writeZip(path, office::test::workbookParts(rows(502, "Name_3"))); },
@@ -468,6 +478,22 @@ TEST_F(ImportTest, ScriptsThatCannotBeUsedAreRefusedBeforeAnythingIsStored)
         {"not a zip", [](const QString& path) { QFile file(path); file.open(QIODevice::WriteOnly); file.write("plain text"); },
          "Cannot read the file \"%1\": it is plain text, not a spreadsheet (.xlsx or .xls): open it in a spreadsheet program "
          "and save it as .xlsx." + kFix},
+        {"a row named like the recording", [&](const QString& path) { office::test::writeZip(path, office::test::workbookParts(rows(4, "Take1"))); },
+         "The file name of row 3 of the sheet \"Sheet1\" in script.xlsx cannot be used: its file Take1.wav would replace the "
+         "recording take1.wav." + kFix},
+        {"merged name cells", merged,
+         "Cell A4 of the sheet \"Sheet1\" in script.xlsx is part of the merged cells A3:A4 and holds no text of its own; each "
+         "script row needs cells of its own." + kFix},
+        {"a web page saved as .xls",
+         [](const QString& path) { QFile file(path); file.open(QIODevice::WriteOnly); file.write("<html><body><table></table></body></html>"); },
+         "Cannot read the file \"%1\": it is a web page (HTML), not a spreadsheet (.xlsx or .xls): open it in a spreadsheet "
+         "program and save it as .xlsx." + kFix, QStringLiteral("script.xls")},
+        {"a compound file of 40,960 roots", [](const QString& path) {
+             QFile file(path);
+             file.open(QIODevice::WriteOnly);
+             file.write(office::test::manyRootCompoundFile(40960, 5 << 20));
+         },
+         "Cannot read the file \"%1\": it is not a spreadsheet (.xlsx or .xls)." + kFix, QStringLiteral("script.xls")},
         {"a million rows", [](const QString& path) {
              office::test::writeGeneratedWorkbook(path, 1000000, [](qint64 n) {
                  const QByteArray at = QByteArray::number(n);
@@ -481,14 +507,17 @@ TEST_F(ImportTest, ScriptsThatCannotBeUsedAreRefusedBeforeAnythingIsStored)
     state.ScriptRowCount = 1;
     state.ScriptTable[1].FileName = QStringLiteral("kept");
     for (const Case& c : cases) {
-        const QString path = project.filePath("script.xlsx");
-        QFile::remove(path);
+        for (const QString& name : QDir(project.path()).entryList({"*.xls*"}, QDir::Files))
+            QFile::remove(project.filePath(name));
+        const QString path = project.filePath(c.file);
         c.write(path);
         loadWorkingFiles(main, 1);
         EXPECT_EQ(lastMessage(), c.message.contains("%1") ? c.message.arg(path) : c.message) << c.what;
         EXPECT_EQ(table(), QStringList{"kept||"}) << c.what;
         EXPECT_TRUE(main.frLoadFiles->isHidden()) << c.what;
         EXPECT_FALSE(loadStarted()) << c.what;
+        // Refused before the recording load, which would make the backup folder.
+        EXPECT_FALSE(QDir(project.filePath("BU_Source_Files")).exists()) << c.what;
         EXPECT_EQ(exitCodes.size(), 0u) << c.what;
     }
 }
