@@ -362,19 +362,31 @@ TEST_F(ImportTest, ThePickerIsAChildWindowOfTheFrame)
     delete frame;
 }
 
+// A LibreOffice that never finishes, on PATH while it lives; pid() is the one started.
+struct HangingLibreOffice {
+    QTemporaryDir bin;
+    QByteArray path = qgetenv("PATH");
+    HangingLibreOffice()
+    {
+        QFile program(bin.filePath("soffice"));
+        program.open(QIODevice::WriteOnly);
+        program.write("#!/bin/sh\necho $$ > '" + QFile::encodeName(bin.filePath("soffice.pid")) + "'\nexec /bin/sleep 60\n");
+        program.close();
+        program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(bin.path()));
+    }
+    ~HangingLibreOffice() { qputenv("PATH", path); }
+    qint64 pid() const
+    {
+        QFile file(bin.filePath("soffice.pid"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+    }
+};
+
 TEST_F(ImportTest, ClosingTheFrameWhileAWorkbookIsReadEndsTheReadCleanly)
 {
-    // A LibreOffice that never finishes: the frame is closed and the window deleted meanwhile.
-    QTemporaryDir bin;
-    const QString pidFile = bin.filePath("soffice.pid");
-    QFile program(bin.filePath("soffice"));
-    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-    program.write("#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) + "'\nexec /bin/sleep 60\n");
-    program.close();
-    program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()));
-
+    // The frame is closed and the window deleted during the conversion.
+    const HangingLibreOffice libreOffice;
     auto* frame = new frmFrame;
     frmMain& main = load();
     frame->showChild(&main, Qt::FramelessWindowHint);
@@ -385,14 +397,38 @@ TEST_F(ImportTest, ClosingTheFrameWhileAWorkbookIsReadEndsTheReadCleanly)
         window.reset();
     });
     loadWorkingFiles(main);
-    qputenv("PATH", path);
 
     EXPECT_EQ(window, nullptr);
     EXPECT_EQ(lastMessage(), "");
     EXPECT_EQ(exitCodes.size(), 0u);
-    QFile pid(pidFile);
-    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(office::test::processIsGone(pid.readAll().trimmed().toLongLong()));
+    EXPECT_TRUE(office::test::processIsGone(libreOffice.pid()));
+    delete frame;
+}
+
+TEST_F(ImportTest, AFrameClosedDuringAReadClosesOnceTheReadHasStopped)
+{
+    // The frame takes the main window and its menus with it: it closes only when the command that
+    // waits for the read (started from one of those menus) has its read back.
+    const HangingLibreOffice libreOffice;
+    auto* frame = new frmFrame;
+    frmMain& main = load();
+    frame->showChild(&main, Qt::FramelessWindowHint);
+    frame->show();
+    copy("script.xls");
+    bool openWhileReading = false;
+    QTimer::singleShot(500, frame, [&] {
+        frame->close();
+        openWhileReading = frame->isVisible();
+    });
+    loadWorkingFiles(main);
+
+    EXPECT_TRUE(openWhileReading);
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(lastMessage(), "");
+    EXPECT_FALSE(loadStarted());
+    EXPECT_EQ(exitCodes.size(), 0u);
+    EXPECT_TRUE(office::test::processIsGone(libreOffice.pid()));
+    window.reset();
     delete frame;
 }
 
@@ -631,4 +667,39 @@ TEST(BackgroundWork, TheWindowKeepsPaintingWhileTheWorkRuns)
     });
     EXPECT_TRUE(seen);
     EXPECT_THROW(workbench::WhileWindowPaints([]() -> int { throw std::runtime_error("failed"); }), std::runtime_error);
+}
+
+TEST(BackgroundWork, AWindowsCloseIsHandledDuringTheWorkAndOtherInputDropped)
+{
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("OK"), &window);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    window.show();
+    std::atomic<bool> closed = false;
+    struct CloseWatch : QObject {
+        std::atomic<bool>* closed;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Close)
+                *closed = true;
+            return false;
+        }
+    } watch;
+    watch.closed = &closed;
+    window.installEventFilter(&watch);
+
+    // A key that would press the button, then the window's close, both arriving during the work.
+    QCoreApplication::postEvent(button, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+    QCoreApplication::postEvent(button, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+    QCoreApplication::postEvent(&window, new QCloseEvent);
+    // The work ends when it sees the close; it would wait out its bound if the close waited for it.
+    const bool seen = workbench::WhileWindowPaints([&] {
+        for (int i = 0; i < 3000 && !closed; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return bool(closed);
+    }, workbench::WhileWorking::LetWindowsClose);
+    EXPECT_TRUE(seen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, 0);
 }
