@@ -27,6 +27,7 @@ public:
     void add(const CellRange& range, const QString& sheetName);
     // The range that covers the cell, the cell not being its first.
     std::optional<CellRange> covering(int row, int column);
+    bool isEmpty() const { return ranges_.empty(); }
 
 private:
     // By first row once asked; lastRowSoFar_[i] is the largest last row of ranges 0 to i, which

@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace office {
@@ -47,7 +48,7 @@ struct Sheet {
     bool scanned = false;    // a pass has read the whole sheet
     bool ascending = true;   // its rows came in ascending order
     UsedRange range;
-    MergedRanges merges;
+    std::unique_ptr<MergedRanges> merges;   // only for a sheet that has any: a workbook may have very many sheets
     Window window;
 };
 
@@ -297,7 +298,7 @@ std::optional<CellRange> XlsxBook::mergedInto(int index, int row, int column)
     Sheet& sheet = sheets_[size_t(index)];
     if (!sheet.scanned)
         load(sheet, 1);
-    return sheet.merges.covering(row, column);
+    return sheet.merges ? sheet.merges->covering(row, column) : std::nullopt;
 }
 
 void XlsxBook::load(Sheet& sheet, int firstRow)
@@ -378,8 +379,8 @@ void XlsxBook::load(Sheet& sheet, int firstRow)
         std::stable_sort(cellsOfRow.begin(), cellsOfRow.end(),
                          [](const StoredCell& a, const StoredCell& b) { return a.column < b.column; });
     sheet.window = std::move(window);
-    if (!sheet.scanned && !stoppedEarly)
-        sheet.merges = std::move(merges);
+    if (!sheet.scanned && !stoppedEarly && !merges.isEmpty())
+        sheet.merges = std::make_unique<MergedRanges>(std::move(merges));
     if (!stoppedEarly) {
         sheet.range = range;
         sheet.ascending = ascending;
