@@ -262,6 +262,18 @@ def cells_xlsx(path):
                                 for k, (_, xml) in enumerate(sheets)], shared))
 
 
+def booleans_xls(source, target):
+    """cells.xls with a boolean record for A7 of Cells, as Excel writes a boolean (LibreOffice
+    writes a formula): the number record of A7 becomes a boolean True and a record of no meaning."""
+    import struct
+    data = bytearray(open(source, 'rb').read())
+    at = data.index(b'\x03\x02\x0e\x00\x06\x00\x00\x00')   # NUMBER, 14 bytes, row 7, column A
+    xf = data[at + 8:at + 10]
+    data[at:at + 18] = (struct.pack('<HH', 0x0205, 8) + b'\x06\x00\x00\x00' + xf + b'\x01\x00'
+                        + struct.pack('<HH', 0x1111, 2) + b'\x00\x00')
+    open(target, 'wb').write(data)
+
+
 def case_names_xlsx(path):
     """Two rows whose names differ only by case."""
     shared = ['<si><t>Name</t></si>', '<si><t>Text</t></si>', '<si><t>Dup</t></si>', '<si><t>dup</t></si>',
@@ -339,6 +351,7 @@ def script_fixtures():
     case_names_xlsx(os.path.join(HERE, 'case_names.xlsx'))
     cells_xlsx(os.path.join(HERE, 'cells.xlsx'))
     convert(os.path.join(HERE, 'cells.xlsx'), 'xls')
+    booleans_xls(os.path.join(HERE, 'cells.xls'), os.path.join(HERE, 'booleans.xls'))
     save_with_password(os.path.join(HERE, 'script.xlsx'), os.path.join(HERE, 'password.xls'), 'MS Excel 97')
     save_with_password(os.path.join(HERE, 'script.docx'), os.path.join(HERE, 'password.doc'), 'MS Word 97')
     encrypted_package(os.path.join(HERE, 'password.doc'), os.path.join(HERE, 'password.xlsx'))

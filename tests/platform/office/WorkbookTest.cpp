@@ -216,6 +216,16 @@ TEST(Workbook, EveryReaderGivesACellTheTextOfTheXlsxReader)
         }
         EXPECT_DOUBLE_EQ(book->cell(1, 2, 1).number, 45356.4375) << reader;
     }
+
+    // A boolean as Excel writes it into a .xls reads as the .xlsx reader reads one ("True").
+    std::vector<std::pair<const char*, std::unique_ptr<Workbook>>> booleans;
+    booleans.emplace_back(".xls by FreeXL", std::make_unique<Workbook>(fixture("booleans.xls"), noLibreOffice()));
+    if (Converter::installed().available())
+        booleans.emplace_back(".xls by LibreOffice", std::make_unique<Workbook>(fixture("booleans.xls")));
+    for (const auto& [reader, book] : booleans) {
+        EXPECT_EQ(book->cell(1, 7, 1).kind, CellKind::Boolean) << reader;
+        EXPECT_EQ(book->cellText(1, 7, 1), "True") << reader;
+    }
 }
 
 TEST(Workbook, EveryReaderKnowsTheMergedRanges)
