@@ -1,8 +1,11 @@
 // Small hostile script files, made here, read the way the script import reads them: a workbook
 // whose workbook part lists hundreds of thousands of sheets and relationships, documents whose
-// first table holds millions of empty cells or rows, and an .xls whose allocation table loops.
-// Each gives the time of the read and the process's peak memory above what it held before.
+// first table holds millions of empty cells or rows, an .xls whose allocation table loops, and
+// compound files (.xls, .doc) whose directory holds tens of thousands of root entries that each
+// name the same chain of megabytes. Each gives the time of the read and the process's peak memory
+// above what it held before.
 #include "ProcessMemory.h"
+#include "support/CompoundFiles.h"
 #include "platform/office/Converter.h"
 #include "platform/office/Document.h"
 #include "platform/office/Workbook.h"
@@ -124,6 +127,19 @@ QString loopingXls(qint64 bytes)
     return path;
 }
 
+// A compound file of roots root entries, each naming one chain of chainBytes; no workbook or
+// document in it.
+QString manyRoots(int roots, qint64 chainBytes, const char* suffix)
+{
+    const QString path = folder().filePath(QStringLiteral("roots_%1_%2.%3").arg(roots).arg(chainBytes).arg(QLatin1String(suffix)));
+    if (QFileInfo::exists(path))
+        return path;
+    QFile out(path);
+    out.open(QIODevice::WriteOnly);
+    out.write(office::test::manyRootCompoundFile(roots, chainBytes));
+    return path;
+}
+
 void measure(benchmark::State& state, const std::function<QString()>& read)
 {
     QString outcome;
@@ -139,10 +155,10 @@ void measure(benchmark::State& state, const std::function<QString()>& read)
 }
 
 // What the import does with a workbook: open it, list the sheets for the picker, read the first.
-QString importWorkbook(const QString& path)
+QString importWorkbook(const QString& path, const office::Converter& converter = office::Converter())
 {
     try {
-        const office::Workbook book(path, office::Converter());
+        const office::Workbook book(path, converter);
         const QStringList names = book.sheetNames();
         const workbench::ImportedScript script = workbench::ReadSheetScript(
             book, 1, {}, false, {QStringLiteral("N"), workbench::NamingNumbers{1, 1}, QString()});
@@ -152,10 +168,10 @@ QString importWorkbook(const QString& path)
     }
 }
 
-QString importDocument(const QString& path)
+QString importDocument(const QString& path, const office::Converter& converter = office::Converter())
 {
     try {
-        const office::Document document(path, office::Converter(), workbench::ScriptDocumentScope());
+        const office::Document document(path, converter, workbench::ScriptDocumentScope());
         const workbench::ImportedScript script =
             workbench::ReadDocumentScript(document, {QStringLiteral("N"), workbench::NamingNumbers{1, 1}, QString()});
         return QStringLiteral("%1 rows").arg(script.rows.size());
@@ -188,6 +204,28 @@ void BM_XlsWithALoopingAllocationTable(benchmark::State& state)
     measure(state, [&] { return importWorkbook(path); });
 }
 BENCHMARK(BM_XlsWithALoopingAllocationTable)->Arg(10 << 20)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// range(0) root entries naming a chain of range(1) bytes; range(2): 0 a .xls, 1 the same .xls with
+// LibreOffice installed, 2 a .doc.
+void BM_CompoundFileOfManyRoots(benchmark::State& state)
+{
+    const int kind = int(state.range(2));
+    const QString path = manyRoots(int(state.range(0)), state.range(1), kind == 2 ? "doc" : "xls");
+    state.counters["file_MB"] = QFileInfo(path).size() / 1e6;
+    const office::Converter converter = kind == 1 ? office::Converter::installed() : office::Converter();
+    if (kind == 1 && !converter.available()) {
+        state.SkipWithError("LibreOffice is not installed");
+        return;
+    }
+    measure(state, [&] { return kind == 2 ? importDocument(path, converter) : importWorkbook(path, converter); });
+}
+// The 2.6 MB and the 10.5 MB file.
+BENCHMARK(BM_CompoundFileOfManyRoots)
+    ->Args({10240, 1280 << 10, 0})
+    ->Args({40960, 5 << 20, 0})
+    ->Args({40960, 5 << 20, 1})
+    ->Args({40960, 5 << 20, 2})
+    ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -69,6 +69,16 @@ QString SegmentFileKey(const QString& fileName)
     return (fileName + QStringLiteral(".wav")).toCaseFolded();
 }
 
+QString ReplacedSourceFile(const QString& fileName, const QString& recordingFileName, const QString& scriptFileName)
+{
+    const QString key = SegmentFileKey(fileName);
+    if (!recordingFileName.isEmpty() && key == recordingFileName.toCaseFolded())
+        return QStringLiteral("the recording");
+    if (!scriptFileName.isEmpty() && key == scriptFileName.toCaseFolded())
+        return QStringLiteral("the script");
+    return {};
+}
+
 ExportPlan PlanExport(const QString& projectFolder, const QString& recordingFileName,
                       const QString& scriptFileName, const std::vector<SegmentRowCells>& rows,
                       std::optional<int> segmentCount)
@@ -112,11 +122,8 @@ ExportPlan PlanExport(const QString& projectFolder, const QString& recordingFile
         item.to = *to;
 
         const QString folded = SegmentFileKey(cells.fileName);
-        if (!recordingFileName.isEmpty() && folded == recordingFileName.toCaseFolded())
-            return Refused(RowLabel(row, item.fileName) + QStringLiteral(" cannot be exported: its file would replace the recording.")
-                           + kNothingExported);
-        if (!scriptFileName.isEmpty() && folded == scriptFileName.toCaseFolded())
-            return Refused(RowLabel(row, item.fileName) + QStringLiteral(" cannot be exported: its file would replace the script.")
+        if (const QString replaced = ReplacedSourceFile(cells.fileName, recordingFileName, scriptFileName); !replaced.isEmpty())
+            return Refused(RowLabel(row, item.fileName) + QStringLiteral(" cannot be exported: its file would replace %1.").arg(replaced)
                            + kNothingExported);
         if (const auto earlier = rowOfFile.constFind(folded); earlier != rowOfFile.constEnd())
             return Refused(QStringLiteral("Rows %1 and %2 would both be exported to the same file (%3 and %4). Give "

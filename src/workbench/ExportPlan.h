@@ -47,6 +47,11 @@ QString SegmentFileNameProblem(const QString& fileName);
 // without regard to case. Two rows with the same key would write the same file.
 QString SegmentFileKey(const QString& fileName);
 
+// What a row's file would replace in the project folder, as a phrase for a message ("the
+// recording", "the script"), compared as the export compares files; empty when neither. The
+// export refuses such a row, and the import refuses it before the recording is loaded.
+QString ReplacedSourceFile(const QString& fileName, const QString& recordingFileName, const QString& scriptFileName);
+
 // Plans the export of the rows. Refused: an empty table; more rows than the segments found
 // (segmentCount, when known), since row i holds the audio of segment i; a row whose name is not a
 // single usable file name, whose start or end is not a whole number, or whose end lies before its

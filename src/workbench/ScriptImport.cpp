@@ -38,7 +38,7 @@ int rowNumber(const QString& text)
 
 QString columnLetter(int column)
 {
-    return QString(QChar(u'A' + column - 1));
+    return office::cellReference(1, column).chopped(1);
 }
 
 } // namespace
@@ -91,16 +91,21 @@ ImportedScript ReadSheetScript(const office::Workbook& book, int sheet, const Ro
     if (!book.hasCells(sheet))
         refuse(QStringLiteral("The sheet \"%1\" in %2 is a chart and holds no script rows.").arg(sheetName, file));
 
-    // A .xls read without LibreOffice gives its formula cells empty: any formula among the cells
-    // the import reads refuses the script, which would otherwise come out shorter or different.
+    // A cell covered by a merged range holds nothing of its own: it would end the script early or
+    // give an empty name or text. A .xls read without LibreOffice gives its formula cells empty.
+    // Either among the cells the import reads refuses the script.
     const auto readCell = [&](int row, int column) {
+        if (const std::optional<office::CellRange> merged = book.mergedInto(sheet, row, column))
+            refuse(QStringLiteral("Cell %1 %2 is part of the merged cells %3 and holds no text of its own; each script "
+                                  "row needs cells of its own.")
+                       .arg(office::cellReference(row, column), script.where, office::rangeReference(*merged)));
         office::CellValue value = book.cell(sheet, row, column);
         if (value.formula && value.kind == office::CellKind::Empty && book.formulasUnread())
             throw ScriptRefusal(
-                QStringLiteral("Cell %1%2 %3 holds a formula, and without LibreOffice a .xls workbook is read without "
+                QStringLiteral("Cell %1 %2 holds a formula, and without LibreOffice a .xls workbook is read without "
                                "the results of its formulas.\rPlease install LibreOffice (the package "
                                "libreoffice-calc-nogui) or save the workbook as .xlsx, then reload working files.")
-                    .arg(columnLetter(column), QString::number(row), script.where));
+                    .arg(office::cellReference(row, column), script.where));
         return value;
     };
 
@@ -179,13 +184,20 @@ ImportedScript ReadDocumentScript(const office::Document& document, const Naming
     return script;
 }
 
-void CheckFileNames(const ImportedScript& script)
+void CheckFileNames(const ImportedScript& script, const QString& recordingFileName, const QString& scriptFileName)
 {
-    // The export's rules: each name must make a usable file name with ".wav", and no two rows may
-    // write the same file, whatever the case of their names.
+    // The export's rules: each name must make a usable file name with ".wav" that replaces neither
+    // the recording nor the script, and no two rows may write the same file, whatever the case of
+    // their names.
     QHash<QString, const ScriptRow*> rowOfFile;
     for (const ScriptRow& entry : script.rows) {
-        const QString problem = SegmentFileNameProblem(entry.FileName);
+        QString problem = SegmentFileNameProblem(entry.FileName);
+        if (problem.isEmpty()) {
+            const QString replaced = ReplacedSourceFile(entry.FileName, recordingFileName, scriptFileName);
+            if (!replaced.isEmpty())
+                problem = QStringLiteral("its file %1.wav would replace %2 %3")
+                              .arg(entry.FileName, replaced, replaced == u"the recording" ? recordingFileName : scriptFileName);
+        }
         if (!problem.isEmpty())
             refuse(QStringLiteral("The file name of row %1 %2 cannot be used: %3.").arg(QString::number(entry.row), script.where, problem));
         const QString key = SegmentFileKey(entry.FileName);

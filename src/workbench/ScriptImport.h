@@ -88,8 +88,9 @@ struct ImportedScript {
 // Reads the script of a worksheet (counted from 1). A sheet whose B1 is not empty has the text
 // in column B and the file names in column A (namesFromSheet, option 0 of opAutoNaming) or
 // generated; otherwise the text is in column A and the names are generated. Refuses a chart
-// sheet, a cell with an error value, a range that ScriptRowRange refuses, and a .xls read without
-// LibreOffice in which a cell that the import reads holds a formula (its result is not read).
+// sheet, a cell with an error value, a range that ScriptRowRange refuses, a cell covered by a
+// merged range among the cells the import reads, and a .xls read without LibreOffice in which a
+// cell that the import reads holds a formula (its result is not read).
 ImportedScript ReadSheetScript(const office::Workbook& book, int sheet, const RowPreferences& rows,
                                bool namesFromSheet, const NamingScheme& naming);
 
@@ -104,8 +105,9 @@ office::DocumentScope ScriptDocumentScope();
 ImportedScript ReadDocumentScript(const office::Document& document, const NamingScheme& naming);
 
 // Refuses, by the export's rules, the first row whose file name is not one plain name (empty, "."
-// or "..", a "/" or "\", a control character) or is longer with ".wav" than a file name may be,
-// and the first two rows whose names would write the same file (names that differ only by case).
-void CheckFileNames(const ImportedScript& script);
+// or "..", a "/" or "\", a control character), is longer with ".wav" than a file name may be or
+// would replace the recording or the script of the project, and the first two rows whose names
+// would write the same file (names that differ only by case).
+void CheckFileNames(const ImportedScript& script, const QString& recordingFileName, const QString& scriptFileName);
 
 } // namespace workbench

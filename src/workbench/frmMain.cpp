@@ -140,6 +140,13 @@ void frmMain::Form_Unload(int& /*cancel*/)
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Frame() && event->type() == QEvent::Close) {
+        if (readRunning_) {
+            // The import's read stops, and the frame closes once it has (whileReading).
+            closeAfterRead_ = true;
+            stopScriptRead();
+            event->ignore();
+            return true;
+        }
         int cancel = 0;
         Form_Unload(cancel);
     } else if (watched == lbRecalcTimer && event->type() == QEvent::MouseButtonRelease) {

@@ -366,8 +366,9 @@ private:
     void showSheetPicker(const QStringList& sheets);
     // Ends an import that waits in the sheet picker, as the picker's close box does.
     void closeSheetPicker();
-    // Set while an office file is read on its thread; the window's unload sets it, which ends a
-    // LibreOffice conversion at once, and the read's result is then dropped.
+    // Set while an office file is read on its thread; the window's unload (the frame's close,
+    // which reaches the window during the read) sets it, which ends the read at once, our own or
+    // a LibreOffice conversion, and the read's result is then dropped without a message.
     std::shared_ptr<std::atomic<bool>> readStop_;
     // What the reads of the import use to read an older format.
     office::Converter importConverter();
@@ -375,6 +376,14 @@ public:
     // Ends an office file's read that runs on its thread (the frame is closing).
     void stopScriptRead();
 private:
+    // Runs a read of the import on its thread while the window paints and a close of the frame
+    // can reach it. Such a close is held while the read runs: it stops the read, and the frame
+    // closes once the read has ended, so that nothing that waits on the stack for the read (the
+    // menu that started the command) is deleted under it.
+    template <typename Work>
+    auto whileReading(Work&& work) -> decltype(work());
+    bool readRunning_ = false;
+    bool closeAfterRead_ = false;
     // An import is running; a command that arrives meanwhile (from a nested message loop) is ignored.
     bool importRunning_ = false;
 

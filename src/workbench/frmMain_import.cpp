@@ -1,8 +1,9 @@
 // Load Working Files and the script imports: the recording is picked and its folder becomes the
 // project folder, then the first workbook or document there fills the script table and the
 // recording load takes over. The office files are read on a thread of their own while the
-// loading panel stays on screen; a script that cannot be used is refused with a message before
-// anything of it is stored. The picked folder and recording become the window's project only at
+// loading panel stays on screen, and a close of the frame meanwhile ends the read and the program;
+// a script that cannot be used is refused with a message before anything of it is stored and
+// before the recording is loaded (which makes the backup folder). The picked folder and recording become the window's project only at
 // that hand-over: until then every command still works on the project that is loaded.
 #include "workbench/frmMain.h"
 
@@ -75,6 +76,32 @@ auto refusingUnreadable(Read&& read) -> decltype(read())
 }
 
 } // namespace
+
+template <typename Work>
+auto frmMain::whileReading(Work&& work) -> decltype(work())
+{
+    using Result = decltype(work());
+    const QPointer<frmMain> alive(this);
+    readRunning_ = true;
+    std::optional<Result> result;
+    std::exception_ptr failure;
+    try {
+        result.emplace(WhileWindowPaints(std::forward<Work>(work), WhileWorking::LetWindowsClose));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (alive) {
+        readRunning_ = false;
+        if (closeAfterRead_) {
+            closeAfterRead_ = false;
+            if (frmFrame* frame = Frame())
+                frame->close();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    return std::move(*result);
+}
 
 void frmMain::createScriptImport()
 {
@@ -182,7 +209,7 @@ void frmMain::Import_Excel()
         const QPointer<frmMain> alive(this);
         std::shared_ptr<office::Workbook> book;
         try {
-            book = WhileWindowPaints([path, converter] {
+            book = whileReading([path, converter] {
                 return refusingUnreadable([&] { return std::make_shared<office::Workbook>(path, converter); });
             });
         } catch (const ScriptRefusal& refusal) {
@@ -221,19 +248,22 @@ void frmMain::Continue_Import_Excel()
         state.NamingIncrement = naming.numbers->increment;
     }
 
+    // The workbook was opened with this stop, which ends its reads too.
     const std::shared_ptr<std::atomic<bool>> stop = importConverter().stop;
     const QPointer<frmMain> alive(this);
+    const QString recording = incoming_.recordingFileName;
+    const QString scriptFile = incoming_.scriptFileName;
     ImportedScript script;
     try {
         // The first cell read of a sheet reads the whole sheet, which may be long.
-        script = WhileWindowPaints([=] {
+        script = whileReading([=] {
             return refusingUnreadable([&] {
                 const int sheet = promptSheet ? book->sheetNumber(sheetName) : 1;
                 if (sheet == 0)
                     throw ScriptRefusal(QStringLiteral("%1 has no sheet \"%2\".").arg(QFileInfo(book->path()).fileName(), sheetName)
                                         + kFixAndReload);
                 ImportedScript read = ReadSheetScript(*book, sheet, rows, namesFromSheet, naming);
-                CheckFileNames(read);
+                CheckFileNames(read, recording, scriptFile);
                 return read;
             });
         });
@@ -276,14 +306,16 @@ void frmMain::Import_Word()
         const office::Converter converter = importConverter();
         const std::shared_ptr<std::atomic<bool>> stop = converter.stop;
         const QPointer<frmMain> alive(this);
+        const QString recording = incoming_.recordingFileName;
+        const QString scriptFile = incoming_.scriptFileName;
         ImportedScript script;
         try {
             // A .doc is converted by LibreOffice first, which takes a while.
-            script = WhileWindowPaints([=] {
+            script = whileReading([=] {
                 return refusingUnreadable([&] {
                     const office::Document document(path, converter, ScriptDocumentScope());
                     ImportedScript read = ReadDocumentScript(document, naming);
-                    CheckFileNames(read);
+                    CheckFileNames(read, recording, scriptFile);
                     return read;
                 });
             });

@@ -5,6 +5,7 @@
 
 #include "platform/office/Converter.h"
 #include "support/AudioFixtures.h"
+#include "support/CompoundFiles.h"
 #include "support/OfficeTestFiles.h"
 #include "workbench/BackgroundWork.h"
 #include "platform/ui/WindowGeometry.h"
@@ -14,11 +15,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -360,19 +363,31 @@ TEST_F(ImportTest, ThePickerIsAChildWindowOfTheFrame)
     delete frame;
 }
 
+// A LibreOffice that never finishes, on PATH while it lives; pid() is the one started.
+struct HangingLibreOffice {
+    QTemporaryDir bin;
+    QByteArray path = qgetenv("PATH");
+    HangingLibreOffice()
+    {
+        QFile program(bin.filePath("soffice"));
+        program.open(QIODevice::WriteOnly);
+        program.write("#!/bin/sh\necho $$ > '" + QFile::encodeName(bin.filePath("soffice.pid")) + "'\nexec /bin/sleep 60\n");
+        program.close();
+        program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(bin.path()));
+    }
+    ~HangingLibreOffice() { qputenv("PATH", path); }
+    qint64 pid() const
+    {
+        QFile file(bin.filePath("soffice.pid"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+    }
+};
+
 TEST_F(ImportTest, ClosingTheFrameWhileAWorkbookIsReadEndsTheReadCleanly)
 {
-    // A LibreOffice that never finishes: the frame is closed and the window deleted meanwhile.
-    QTemporaryDir bin;
-    const QString pidFile = bin.filePath("soffice.pid");
-    QFile program(bin.filePath("soffice"));
-    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-    program.write("#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) + "'\nexec /bin/sleep 60\n");
-    program.close();
-    program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()));
-
+    // The frame is closed and the window deleted during the conversion.
+    const HangingLibreOffice libreOffice;
     auto* frame = new frmFrame;
     frmMain& main = load();
     frame->showChild(&main, Qt::FramelessWindowHint);
@@ -390,14 +405,38 @@ TEST_F(ImportTest, ClosingTheFrameWhileAWorkbookIsReadEndsTheReadCleanly)
     });
     closer.start();
     loadWorkingFiles(main);
-    qputenv("PATH", path);
 
     EXPECT_EQ(window, nullptr);
     EXPECT_EQ(lastMessage(), "");
     EXPECT_EQ(exitCodes.size(), 0u);
-    QFile pid(pidFile);
-    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(office::test::processIsGone(pid.readAll().trimmed().toLongLong()));
+    EXPECT_TRUE(office::test::processIsGone(libreOffice.pid()));
+    delete frame;
+}
+
+TEST_F(ImportTest, AFrameClosedDuringAReadClosesOnceTheReadHasStopped)
+{
+    // The frame takes the main window and its menus with it: it closes only when the command that
+    // waits for the read (started from one of those menus) has its read back.
+    const HangingLibreOffice libreOffice;
+    auto* frame = new frmFrame;
+    frmMain& main = load();
+    frame->showChild(&main, Qt::FramelessWindowHint);
+    frame->show();
+    copy("script.xls");
+    bool openWhileReading = false;
+    QTimer::singleShot(500, frame, [&] {
+        frame->close();
+        openWhileReading = frame->isVisible();
+    });
+    loadWorkingFiles(main);
+
+    EXPECT_TRUE(openWhileReading);
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(lastMessage(), "");
+    EXPECT_FALSE(loadStarted());
+    EXPECT_EQ(exitCodes.size(), 0u);
+    EXPECT_TRUE(office::test::processIsGone(libreOffice.pid()));
+    window.reset();
     delete frame;
 }
 
@@ -459,10 +498,17 @@ TEST_F(ImportTest, ScriptsThatCannotBeUsedAreRefusedBeforeAnythingIsStored)
         }
         return office::test::sheetXml(xml);
     };
+    const auto merged = [&](const QString& path) {
+        QByteArray sheet = rows(5, "Name_3");
+        sheet.replace("</worksheet>", "<mergeCells count=\"1\"><mergeCell ref=\"A3:A4\"/></mergeCells></worksheet>");
+        sheet.replace("<c r=\"A4\" t=\"inlineStr\"><is><t>Name_4</t></is></c>", "");
+        office::test::writeZip(path, office::test::workbookParts(sheet));
+    };
     struct Case {
         const char* what;
         std::function<void(const QString& path)> write;
         QString message;
+        QString file = QStringLiteral("script.xlsx");
     };
     const std::vector<Case> cases{
         {"501 rows", [&](const QString& path) { office::test::writeZip(path, office::test::workbookParts(rows(502, "Name_3"))); },
@@ -474,7 +520,24 @@ TEST_F(ImportTest, ScriptsThatCannotBeUsedAreRefusedBeforeAnythingIsStored)
          "Rows 2 and 3 of the sheet \"Sheet1\" in script.xlsx have the same file name \"Name_2\"; each row needs a name of "
          "its own." + kFix},
         {"not a zip", [](const QString& path) { QFile file(path); file.open(QIODevice::WriteOnly); file.write("plain text"); },
-         "Cannot read the file \"%1\": it is not a spreadsheet (.xlsx or .xls)." + kFix},
+         "Cannot read the file \"%1\": it is plain text, not a spreadsheet (.xlsx or .xls): open it in a spreadsheet program "
+         "and save it as .xlsx." + kFix},
+        {"a row named like the recording", [&](const QString& path) { office::test::writeZip(path, office::test::workbookParts(rows(4, "Take1"))); },
+         "The file name of row 3 of the sheet \"Sheet1\" in script.xlsx cannot be used: its file Take1.wav would replace the "
+         "recording take1.wav." + kFix},
+        {"merged name cells", merged,
+         "Cell A4 of the sheet \"Sheet1\" in script.xlsx is part of the merged cells A3:A4 and holds no text of its own; each "
+         "script row needs cells of its own." + kFix},
+        {"a web page saved as .xls",
+         [](const QString& path) { QFile file(path); file.open(QIODevice::WriteOnly); file.write("<html><body><table></table></body></html>"); },
+         "Cannot read the file \"%1\": it is a web page (HTML), not a spreadsheet (.xlsx or .xls): open it in a spreadsheet "
+         "program and save it as .xlsx." + kFix, QStringLiteral("script.xls")},
+        {"a compound file of 40,960 roots", [](const QString& path) {
+             QFile file(path);
+             file.open(QIODevice::WriteOnly);
+             file.write(office::test::manyRootCompoundFile(40960, 5 << 20));
+         },
+         "Cannot read the file \"%1\": it is not a spreadsheet (.xlsx or .xls)." + kFix, QStringLiteral("script.xls")},
         {"a million rows", [](const QString& path) {
              office::test::writeGeneratedWorkbook(path, 1000000, [](qint64 n) {
                  const QByteArray at = QByteArray::number(n);
@@ -488,14 +551,17 @@ TEST_F(ImportTest, ScriptsThatCannotBeUsedAreRefusedBeforeAnythingIsStored)
     state.ScriptRowCount = 1;
     state.ScriptTable[1].FileName = QStringLiteral("kept");
     for (const Case& c : cases) {
-        const QString path = project.filePath("script.xlsx");
-        QFile::remove(path);
+        for (const QString& name : QDir(project.path()).entryList({"*.xls*"}, QDir::Files))
+            QFile::remove(project.filePath(name));
+        const QString path = project.filePath(c.file);
         c.write(path);
         loadWorkingFiles(main, 1);
         EXPECT_EQ(lastMessage(), c.message.contains("%1") ? c.message.arg(path) : c.message) << c.what;
         EXPECT_EQ(table(), QStringList{"kept||"}) << c.what;
         EXPECT_TRUE(main.frLoadFiles->isHidden()) << c.what;
         EXPECT_FALSE(loadStarted()) << c.what;
+        // Refused before the recording load, which would make the backup folder.
+        EXPECT_FALSE(QDir(project.filePath("BU_Source_Files")).exists()) << c.what;
         EXPECT_EQ(exitCodes.size(), 0u) << c.what;
     }
 }
@@ -609,4 +675,39 @@ TEST(BackgroundWork, TheWindowKeepsPaintingWhileTheWorkRuns)
     });
     EXPECT_TRUE(seen);
     EXPECT_THROW(workbench::WhileWindowPaints([]() -> int { throw std::runtime_error("failed"); }), std::runtime_error);
+}
+
+TEST(BackgroundWork, AWindowsCloseIsHandledDuringTheWorkAndOtherInputDropped)
+{
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("OK"), &window);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    window.show();
+    std::atomic<bool> closed = false;
+    struct CloseWatch : QObject {
+        std::atomic<bool>* closed;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Close)
+                *closed = true;
+            return false;
+        }
+    } watch;
+    watch.closed = &closed;
+    window.installEventFilter(&watch);
+
+    // A key that would press the button, then the window's close, both arriving during the work.
+    QCoreApplication::postEvent(button, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+    QCoreApplication::postEvent(button, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+    QCoreApplication::postEvent(&window, new QCloseEvent);
+    // The work ends when it sees the close; it would wait out its bound if the close waited for it.
+    const bool seen = workbench::WhileWindowPaints([&] {
+        for (int i = 0; i < 3000 && !closed; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return bool(closed);
+    }, workbench::WhileWorking::LetWindowsClose);
+    EXPECT_TRUE(seen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, 0);
 }

@@ -232,6 +232,49 @@ TEST(ScriptImport, XlsReadsLikeXlsxWithOrWithoutLibreOffice)
     EXPECT_EQ(rowsOf(ReadSheetScript(converted, 1, headerRow(), true, kAcme)), kIntroRows);
 }
 
+TEST(ScriptImport, EveryReaderNamesARowAlike)
+{
+    // Names that are dates with a time, times and numbers: the exported files' names do not
+    // depend on whether LibreOffice is installed.
+    const QStringList expected{"2024-03-05 10:30:00", "2024-03-05 10:30:00", "10:30:00", "2024-03-05",
+                               "1001", "0.3", "1E+20", "1900-01-01 06:00:00"};
+    std::vector<std::pair<const char*, office::Workbook>> books;
+    books.emplace_back(".xlsx", office::Workbook(fixture("cells.xlsx"), office::Converter()));
+    books.emplace_back(".xls by FreeXL", office::Workbook(fixture("cells.xls"), office::Converter()));
+    if (office::Converter::installed().available())
+        books.emplace_back(".xls by LibreOffice", office::Workbook(fixture("cells.xls")));
+    for (const auto& [reader, book] : books) {
+        QStringList names;
+        for (const ScriptRow& row : ReadSheetScript(book, 1, headerRow(), true, kAcme).rows)
+            names << row.FileName;
+        EXPECT_EQ(names, expected) << reader;
+    }
+}
+
+TEST(ScriptImport, MergedCellsAmongTheCellsReadAreRefused)
+{
+    const QString fix = workbench::kFixAndReload;
+    std::vector<std::pair<QString, office::Workbook>> books;
+    books.emplace_back("cells.xlsx", office::Workbook(fixture("cells.xlsx"), office::Converter()));
+    books.emplace_back("cells.xls", office::Workbook(fixture("cells.xls"), office::Converter()));
+    for (const auto& [file, book] : books) {
+        // A4:A5 in the name column: the search for the script's end would stop at the empty A5.
+        EXPECT_EQ(refusal([&] { ReadSheetScript(book, 2, headerRow(), true, kAcme); }),
+                  "Cell A5 of the sheet \"Merged\" in " + file + " is part of the merged cells A4:A5 and holds no text of "
+                  "its own; each script row needs cells of its own." + fix);
+        // A3:B3 across a row: its text would be empty, also with generated names.
+        EXPECT_EQ(refusal([&] { ReadSheetScript(book, 3, headerRow(), false, kAcme); }),
+                  "Cell B3 of the sheet \"Across\" in " + file + " is part of the merged cells A3:B3 and holds no text of "
+                  "its own; each script row needs cells of its own." + fix);
+        // Merged cells that the import does not read are no matter.
+        EXPECT_EQ(ReadSheetScript(book, 2, specified("2", "4"), true, kAcme).rows.size(), 3u);
+        const ImportedScript beside = ReadSheetScript(book, 4, headerRow(), true, kAcme);
+        ASSERT_EQ(beside.rows.size(), 5u);
+        EXPECT_EQ(beside.rows[4].FileName, "r6");
+        EXPECT_EQ(beside.rows[4].Content, "Six");
+    }
+}
+
 TEST(ScriptImport, SheetsThatCannotGiveAScriptAreRefused)
 {
     QTemporaryDir dir;
@@ -358,16 +401,17 @@ TEST(ScriptImport, TablesThatCannotGiveAScriptAreRefused)
 
 TEST(ScriptImport, FileNamesMustBePlainAndDistinct)
 {
-    const auto script = [](std::vector<QString> names) {
+    // The project of take1.wav with the script a.docx.
+    const auto check = [](std::vector<QString> names) {
         ImportedScript s;
         s.where = QStringLiteral("of the table in a.docx");
         for (size_t i = 0; i < names.size(); ++i)
             s.rows.push_back({names[i], QStringLiteral("text"), QStringLiteral("1"), int(i + 1)});
-        return s;
+        return refusal([&] { CheckFileNames(s, QStringLiteral("take1.wav"), QStringLiteral("a.docx")); });
     };
-    EXPECT_EQ(refusal([&] { CheckFileNames(script({"Intro_01", "1001", "Outro", "a.b", QString(251, u'\u00e9').left(125)})); }), "");
+    EXPECT_EQ(check({"Intro_01", "1001", "Outro", "a.b", "take1.mp3", "a", QString(251, u'\u00e9').left(125)}), "");
     // Names that differ only by case would write one file, as the export compares them.
-    EXPECT_EQ(refusal([&] { CheckFileNames(script({"Intro_01", "1001", "intro_01"})); }),
+    EXPECT_EQ(check({"Intro_01", "1001", "intro_01"}),
               "Rows 1 and 3 of the table in a.docx would both be exported to the same file (Intro_01.wav and "
               "intro_01.wav): their names differ only by case. Each row needs a name of its own." + workbench::kFixAndReload);
 
@@ -379,13 +423,15 @@ TEST(ScriptImport, FileNamesMustBePlainAndDistinct)
         {"sub\\take", "contains \"\\\""},
         {QStringLiteral("line\nbreak"), "control character"},
         {QString(126, u'\u00e9'), "with \".wav\" it is 256 bytes long, more than the 255 bytes a file name may have"},
+        // The export's own rule: a row's file may not replace the recording, in any case.
+        {"take1", "its file take1.wav would replace the recording take1.wav."},
+        {"TAKE1", "its file TAKE1.wav would replace the recording take1.wav."},
     };
     for (const auto& [name, problem] : bad) {
-        const QString message = refusal([&] { CheckFileNames(script({"Fine", name})); });
+        const QString message = check({"Fine", name});
         EXPECT_TRUE(message.startsWith("The file name of row 2 of the table in a.docx cannot be used: ")) << message.toStdString();
         EXPECT_TRUE(message.contains(problem)) << message.toStdString();
     }
 
-    EXPECT_TRUE(refusal([&] { CheckFileNames(script({"A", "B", "C", "B"})); })
-                    .startsWith("Rows 2 and 4 of the table in a.docx have the same file name \"B\""));
+    EXPECT_TRUE(check({"A", "B", "C", "B"}).startsWith("Rows 2 and 4 of the table in a.docx have the same file name \"B\""));
 }

@@ -117,6 +117,7 @@ QByteArray convertWithLibreOffice(const QString& path, const Conversion& convers
     // A process group of its own, so that the helpers LibreOffice starts can be ended with it.
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
 
+    checkStop(converter.stop);
     process.start();
     if (!process.waitForStarted(10000))
         throw ReadError(QStringLiteral("LibreOffice (%1) cannot be started for its conversion").arg(converter.program));
@@ -125,12 +126,12 @@ QByteArray convertWithLibreOffice(const QString& path, const Conversion& convers
     clock.start();
     bool finished = false, stopped = false;
     while (!finished && !stopped && clock.elapsed() < converter.timeoutMs) {
-        finished = process.waitForFinished(int(std::min<qint64>(100, converter.timeoutMs - clock.elapsed())));
-        stopped = converter.stop && *converter.stop;
+        finished = process.waitForFinished(int(std::min<qint64>(20, converter.timeoutMs - clock.elapsed())));
+        stopped = isStopped(converter.stop);
     }
     endProcessGroup(process, group);
-    if (stopped && !finished)
-        throw ReadError(QStringLiteral("its conversion was stopped"));
+    if (stopped)
+        throw ReadError(readStopped());
     if (!finished) {
         const int seconds = (converter.timeoutMs + 999) / 1000;
         throw ReadError(QStringLiteral("LibreOffice did not convert it within %1 second%2").arg(seconds).arg(seconds == 1 ? "" : "s"));

@@ -2,19 +2,19 @@
 // headless with a profile of its own, a time limit, no shell, and nothing left behind.
 #pragma once
 
+#include "platform/office/ReadError.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include <atomic>
-#include <memory>
 
 namespace office {
 
 struct Converter {
     QString program;           // LibreOffice's soffice; empty when it is not installed
     int timeoutMs = 120000;
-    // Set by another thread to end a conversion at once (the window that waits for it closes).
-    std::shared_ptr<std::atomic<bool>> stop;
+    // Set by another thread to end a conversion at once (the window that waits for it closes);
+    // the readers that take the converter end their own reading by it too.
+    ReadStop stop;
 
     bool available() const { return !program.isEmpty(); }
     // soffice as found on PATH (empty program when LibreOffice is not installed).

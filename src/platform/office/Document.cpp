@@ -15,11 +15,11 @@ namespace {
 using Table = Document::Table;
 
 // The tables kept are held in memory; a document is refused once they would take more than this
-// (their texts, and every paragraph, cell and row counted at what it costs to hold), and beyond
-// this depth of nested markup, which the reader walks recursively.
+// (their texts, and every paragraph, cell and row counted at what it costs to hold).
 constexpr qint64 kMaxTableBytes = 32LL << 20;
-constexpr int kMaxDepth = 100;
 
+// Reads the tables of the main part. Each reading function gets the depth of the element whose
+// content it reads (the body at 2); markup nested beyond kMaxXmlDepth is refused.
 class DocumentReader {
 public:
     DocumentReader(QIODevice* device, QString part, const DocumentScope& scope)
@@ -30,36 +30,36 @@ public:
     std::vector<Table> tables(const QIODevice& device)
     {
         std::vector<Table> tables;
-        if (!xml_.readNextStartElement() || xml_.name() != u"document")
+        if (!readRootElement(xml_) || xml_.name() != u"document") {
+            if (xml_.hasError())
+                throw ReadError(xmlFailure(xml_, device, part_));
             throw ReadError(QStringLiteral("it is not a word-processing document (.docx or .doc)"));
+        }
         done_ = scope_.tables <= 0;
         while (!done_ && xml_.readNextStartElement()) {
             if (xml_.name() == u"body")
-                eachWrapped(u"tbl", 0, [&](int depth) {
+                eachWrapped(u"tbl", 2, [&](int depth) {
                     tables.push_back(table(depth, int(tables.size()) + 1 == scope_.tables));
                     done_ = done_ || int(tables.size()) >= scope_.tables;
                 });
             else
-                xml_.skipCurrentElement();
+                skipElement(xml_, 2);
         }
-        if (xml_.hasError()) {
-            const QString failure = ZipPackage::streamFailure(device);
-            throw ReadError(!failure.isEmpty() ? failure
-                                               : QStringLiteral("its part %1 is not well-formed (%2 at line %3)")
-                                                     .arg(part_, xml_.errorString()).arg(xml_.lineNumber()));
-        }
+        if (xml_.hasError())
+            throw ReadError(xmlFailure(xml_, device, part_));
         return tables;
     }
 
 private:
+    // The content of an element at depth holds elements at depth + 1.
     void enter(int depth) const
     {
-        if (depth > kMaxDepth)
+        if (depth >= kMaxXmlDepth)
             throw ReadError(QStringLiteral("its part %1 is nested too deeply").arg(part_));
     }
 
-    // Calls visit for each child element named name (which visit reads to its end), looking
-    // through content controls and custom markup that may wrap tables, rows and cells.
+    // Calls visit with the depth of each child element named name (which visit reads to its end),
+    // looking through content controls and custom markup that may wrap tables, rows and cells.
     template <typename Visit>
     void eachWrapped(QStringView name, int depth, Visit&& visit)
     {
@@ -68,22 +68,23 @@ private:
             if (xml_.name() == name) {
                 visit(depth + 1);
             } else if (xml_.name() == u"sdt") {
+                enter(depth + 1);
                 while (!done_ && xml_.readNextStartElement()) {
                     if (xml_.name() == u"sdtContent")
-                        eachWrapped(name, depth + 1, visit);
+                        eachWrapped(name, depth + 2, visit);
                     else
-                        xml_.skipCurrentElement();
+                        skipElement(xml_, depth + 2);
                 }
             } else if (xml_.name() == u"customXml") {
                 eachWrapped(name, depth + 1, visit);
             } else {
-                xml_.skipCurrentElement();
+                skipElement(xml_, depth + 1);
             }
         }
     }
 
-    // A table; once it has the rows the scope keeps, a further row marks it cut and, in the last
-    // table kept, ends the reading.
+    // A table at depth; once it has the rows the scope keeps, a further row marks it cut and, in
+    // the last table kept, ends the reading.
     Table table(int depth, bool last)
     {
         Table kept;
@@ -91,14 +92,14 @@ private:
             if (int(kept.rows.size()) >= scope_.rows) {
                 kept.rowsCut = true;
                 done_ = last;
-                xml_.skipCurrentElement();
+                skipElement(xml_, rowDepth);
                 return;
             }
             Document::Row& row = kept.rows.emplace_back();
             hold(qint64(sizeof(Document::Row)));
             eachWrapped(u"tc", rowDepth, [&](int cellDepth) {
                 if (row.cellCount++ >= scope_.columns) {
-                    xml_.skipCurrentElement();
+                    skipElement(xml_, cellDepth);
                     return;
                 }
                 row.cells.push_back(cell(cellDepth));
@@ -133,10 +134,11 @@ private:
         enter(depth);
         while (xml_.readNextStartElement()) {
             if (xml_.name() == u"tcPr") {
+                enter(depth + 1);
                 while (xml_.readNextStartElement()) {
                     if (xml_.name() == u"vMerge")
                         continuesMerge = attributeValue(xml_, u"val") != u"restart";
-                    xml_.skipCurrentElement();
+                    skipElement(xml_, depth + 2);
                 }
             } else if (xml_.name() == u"p") {
                 QString text;
@@ -150,16 +152,17 @@ private:
                     eachWrapped(u"tc", rowDepth, [&](int cellDepth) { cellContent(cellDepth, paragraphs, nestedMerge); });
                 });
             } else if (xml_.name() == u"sdt") {
+                enter(depth + 1);
                 while (xml_.readNextStartElement()) {
                     if (xml_.name() == u"sdtContent")
-                        cellContent(depth + 1, paragraphs, continuesMerge);
+                        cellContent(depth + 2, paragraphs, continuesMerge);
                     else
-                        xml_.skipCurrentElement();
+                        skipElement(xml_, depth + 2);
                 }
             } else if (xml_.name() == u"customXml") {
                 cellContent(depth + 1, paragraphs, continuesMerge);
             } else {
-                xml_.skipCurrentElement();
+                skipElement(xml_, depth + 1);
             }
         }
     }
@@ -197,7 +200,7 @@ private:
                 runText(depth + 1, text);
                 continue;
             }
-            xml_.skipCurrentElement();
+            skipElement(xml_, depth + 1);
         }
     }
 
@@ -221,20 +224,22 @@ std::vector<Table> readTables(const ZipPackage& package, const DocumentScope& sc
 
 Document::Document(const QString& path, const Converter& converter, const DocumentScope& scope) : path_(path)
 {
+    const ReadStop& stop = converter.stop;
     tables_ = readingFile(path, [&] {
         const FileKind kind = probeFile(path);
         if (kind == FileKind::Zip)
-            return readTables(ZipPackage(path), scope);
-        if (kind == FileKind::Other)
-            throw ReadError(QStringLiteral("it is not a word-processing document (.docx or .doc)"));
+            return readTables(ZipPackage(path, stop), scope);
+        if (kind != FileKind::Compound && kind != FileKind::Rtf)
+            throw ReadError(otherKindOfFile(kind, QStringLiteral("a word-processing document (.docx or .doc)"),
+                                            QStringLiteral("open it in a word processor and save it as .docx")));
         // A compound file is checked here first: an encrypted package, a damaged container or one
         // without a document is refused before LibreOffice reads it.
         bool encrypted = false;
         if (kind == FileKind::Compound) {
-            const QByteArray file = readCompoundFile(path);
-            if (isEncryptedPackage(file))
+            CompoundFile file(readCompoundFile(path, stop), stop);
+            if (file.isEncryptedPackage())
                 throw ReadError(passwordProtected());
-            const std::optional<QByteArray> stream = findCompoundStream(file, {QStringLiteral("WordDocument")});
+            const std::optional<QByteArray> stream = file.stream({QStringLiteral("WordDocument")});
             if (!stream)
                 throw ReadError(QStringLiteral("it is not a word-processing document (.docx or .doc)"));
             encrypted = isEncryptedWordStream(*stream);
@@ -246,11 +251,12 @@ Document::Document(const QString& path, const Converter& converter, const Docume
                                            "libreoffice-writer-nogui), or once it is saved as .docx"));
         }
         try {
-            return readTables(ZipPackage(convertWithLibreOffice(path, kind == FileKind::Rtf ? rtfToDocx() : docToDocx(), converter)),
+            return readTables(ZipPackage(convertWithLibreOffice(path, kind == FileKind::Rtf ? rtfToDocx() : docToDocx(), converter),
+                                         stop),
                               scope);
         } catch (const ReadError&) {
             // LibreOffice cannot open a document encrypted with a password of its owner's.
-            if (encrypted)
+            if (encrypted && !isStopped(stop))
                 throw ReadError(passwordProtected());
             throw;
         }

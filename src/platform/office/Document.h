@@ -23,6 +23,7 @@ struct DocumentScope {
 
 class Document {
 public:
+    // The converter's stop ends the conversion and the reading alike.
     explicit Document(const QString& path, const Converter& converter = Converter::installed(),
                       const DocumentScope& scope = {});
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -30,8 +32,25 @@ decltype(auto) readingFile(const QString& path, Body&& body)
     }
 }
 
-// What the first bytes of a file say it is.
-enum class FileKind { Zip, Compound, Rtf, Other };
+// Set by another thread to end a read at once (the window that waits for it closes). The readers
+// look at it as they go, at least every few milliseconds, and then fail with readStopped().
+using ReadStop = std::shared_ptr<std::atomic<bool>>;
+inline bool isStopped(const ReadStop& stop)
+{
+    return stop && stop->load(std::memory_order_relaxed);
+}
+QString readStopped();
+// Throws ReadError(readStopped()) once the read is to stop.
+void checkStop(const ReadStop& stop);
+
+// What the first bytes of a file say it is. A spreadsheet or document saved in another form keeps
+// its name's extension, so a web page or text may come with the name of a .xls or .doc file.
+enum class FileKind { Zip, Compound, Rtf, WebPage, XmlSpreadsheet, TabSeparatedText, Text, Other };
 FileKind probeFile(const QString& path);   // throws ReadError when the file cannot be opened
+
+// The reason given for a file of another kind than the reader's: "it is not " and notKind ("a
+// spreadsheet (.xlsx or .xls)"); for a web page or text, what it is and then saveAs ("open it in a
+// spreadsheet program and save it as .xlsx").
+QString otherKindOfFile(FileKind kind, const QString& notKind, const QString& saveAs);
 
 } // namespace office

@@ -5,10 +5,12 @@
 #pragma once
 
 #include "platform/office/Converter.h"
+#include "platform/office/ReadError.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace office {
 
@@ -28,6 +30,19 @@ struct UsedRange {
     bool isEmpty() const { return lastRow == 0; }
 };
 
+// A rectangle of cells, such as a merged range.
+struct CellRange {
+    int firstRow = 0, firstColumn = 0, lastRow = 0, lastColumn = 0;
+    bool contains(int row, int column) const
+    {
+        return row >= firstRow && row <= lastRow && column >= firstColumn && column <= lastColumn;
+    }
+};
+
+// A cell's reference as the spreadsheet writes it ("A4", "AB12"); a range's ("A4:A5").
+QString cellReference(int row, int column);
+QString rangeReference(const CellRange& range);
+
 class WorkbookSource;
 
 class Workbook {
@@ -35,6 +50,7 @@ public:
     static constexpr int kMaxRows = 1048576;
     static constexpr int kMaxColumns = 16384;
 
+    // The converter's stop also ends the reads of cells that follow.
     explicit Workbook(const QString& path, const Converter& converter = Converter::installed());
     ~Workbook();
     Workbook(Workbook&&) noexcept;
@@ -54,12 +70,16 @@ public:
     CellValue cell(int sheet, int row, int column) const;
     QString cellText(int sheet, int row, int column) const { return cell(sheet, row, column).text; }
     UsedRange usedRange(int sheet) const;
+    // The merged range that covers the cell when the cell is not the range's first (top left):
+    // such a cell holds no value of its own, the sheet shows the first cell's across the range.
+    std::optional<CellRange> mergedInto(int sheet, int row, int column) const;
 
 private:
     void checkSheet(int sheet) const;
     void checkCell(int row, int column) const;
 
     QString path_;
+    ReadStop stop_;
     bool formulasUnread_ = false;
     std::unique_ptr<WorkbookSource> source_;
 };

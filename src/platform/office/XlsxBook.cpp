@@ -2,8 +2,9 @@
 // the shared texts are streamed, since either may be huge. A sheet is read in windows: a pass over
 // its XML keeps the cells of up to kWindowRows rows from the row asked for (bounded in cells and
 // characters as well); a row outside the window starts another pass. The first pass reads the
-// whole sheet and learns its used range and whether its rows come in order; later passes over a
-// sheet in order end after their window. Shared texts are kept only for the window's cells.
+// whole sheet and learns its used range, its merged ranges and whether its rows come in order;
+// later passes over a sheet in order end after their window. Shared texts are kept only for the
+// window's cells.
 #include "platform/office/CellText.h"
 #include "platform/office/ReadError.h"
 #include "platform/office/WorkbookSource.h"
@@ -17,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace office {
@@ -46,6 +48,7 @@ struct Sheet {
     bool scanned = false;    // a pass has read the whole sheet
     bool ascending = true;   // its rows came in ascending order
     UsedRange range;
+    std::unique_ptr<MergedRanges> merges;   // only for a sheet that has any: a workbook may have very many sheets
     Window window;
 };
 
@@ -76,8 +79,9 @@ QString decodeEscapes(const QString& text)
     return decoded;
 }
 
-// The text of a rich-text element (<si>, <is>): its plain text and runs, without phonetic guides.
-QString readRichText(QXmlStreamReader& xml)
+// The text of a rich-text element (<si>, <is>) at depth: its plain text and runs, without
+// phonetic guides.
+QString readRichText(QXmlStreamReader& xml, int depth)
 {
     QString text;
     while (xml.readNextStartElement()) {
@@ -88,10 +92,10 @@ QString readRichText(QXmlStreamReader& xml)
                 if (xml.name() == u"t")
                     text += xml.readElementText();
                 else
-                    xml.skipCurrentElement();
+                    skipElement(xml, depth + 2);
             }
         } else {
-            xml.skipCurrentElement();
+            skipElement(xml, depth + 1);
         }
     }
     return decodeEscapes(text);
@@ -126,12 +130,33 @@ int columnOf(QStringView reference)
     return column;
 }
 
-QString xmlFailure(const QXmlStreamReader& xml, const QIODevice& device, const QString& part)
+// A range such as "A4:B5" (or one cell, "C3"); nothing when it is not one within the sheet.
+std::optional<CellRange> rangeOf(const QString& reference)
 {
-    const QString failure = ZipPackage::streamFailure(device);
-    if (!failure.isEmpty())
-        return failure;
-    return QStringLiteral("its part %1 is not well-formed (%2 at line %3)").arg(part, xml.errorString()).arg(xml.lineNumber());
+    const auto cellOf = [](QStringView text, int& row, int& column) {
+        qsizetype letters = 0;
+        column = 0;
+        while (letters < text.size() && letters < 3 && text[letters].toUpper() >= u'A' && text[letters].toUpper() <= u'Z')
+            column = column * 26 + (text[letters++].toUpper().unicode() - u'A' + 1);
+        return letters > 0 && column <= Workbook::kMaxColumns && parseInt(text.mid(letters), row) && row >= 1
+            && row <= Workbook::kMaxRows;
+    };
+    const QString plain = QString(reference).remove(u'$');
+    const qsizetype colon = plain.indexOf(u':');
+    CellRange range;
+    if (!cellOf(QStringView(plain).left(colon < 0 ? plain.size() : colon), range.firstRow, range.firstColumn))
+        return std::nullopt;
+    if (colon < 0) {
+        range.lastRow = range.firstRow;
+        range.lastColumn = range.firstColumn;
+    } else if (!cellOf(QStringView(plain).mid(colon + 1), range.lastRow, range.lastColumn)) {
+        return std::nullopt;
+    }
+    if (range.lastRow < range.firstRow)
+        std::swap(range.firstRow, range.lastRow);
+    if (range.lastColumn < range.firstColumn)
+        std::swap(range.firstColumn, range.lastColumn);
+    return range;
 }
 
 class XlsxBook : public WorkbookSource {
@@ -142,6 +167,7 @@ public:
     bool hasCells(int sheet) const override { return !sheets_[size_t(sheet)].part.isEmpty(); }
     CellValue cell(int sheet, int row, int column) override;
     UsedRange usedRange(int sheet) override;
+    std::optional<CellRange> mergedInto(int sheet, int row, int column) override;
 
 private:
     void readStyles(const QString& part);
@@ -178,23 +204,28 @@ XlsxBook::XlsxBook(std::unique_ptr<ZipPackage> package) : package_(std::move(pac
     const auto device = package_->stream(bookPart);
     QXmlStreamReader xml(device.get());
     const auto value = [&](QStringView name) { return attributeValue(xml, name); };
-    if (!xml.readNextStartElement() || xml.name() != u"workbook")
+    if (!readRootElement(xml) || xml.name() != u"workbook") {
+        if (xml.hasError())
+            throw ReadError(xmlFailure(xml, *device, bookPart));
         throw ReadError(QStringLiteral("it is not a spreadsheet"));
+    }
     while (xml.readNextStartElement()) {
         if (xml.name() == u"workbookPr") {
             const QString epoch = value(u"date1904");
             epoch1904_ = epoch == u"1" || epoch.compare(u"true", Qt::CaseInsensitive) == 0;
-            xml.skipCurrentElement();
+            skipElement(xml, 2);
         } else if (xml.name() == u"sheets") {
             while (xml.readNextStartElement()) {
                 if (xml.name() != u"sheet") {
-                    xml.skipCurrentElement();
+                    skipElement(xml, 3);
                     continue;
                 }
                 Sheet sheet;
                 sheet.name = value(u"name");
                 const ZipPackage::Relationship* rel = byId.value(value(u"id"));
-                xml.skipCurrentElement();
+                skipElement(xml, 3);
+                if (xml.hasError())
+                    break;
                 if (!rel)
                     throw ReadError(QStringLiteral("its sheet \"%1\" has no content").arg(sheet.name));
                 if (rel->type == u"worksheet" || rel->type == u"xlMacrosheet" || rel->type == u"xlIntlMacrosheet")
@@ -203,7 +234,7 @@ XlsxBook::XlsxBook(std::unique_ptr<ZipPackage> package) : package_(std::move(pac
                 sheets_.push_back(std::move(sheet));
             }
         } else {
-            xml.skipCurrentElement();
+            skipElement(xml, 2);
         }
     }
     if (xml.hasError())
@@ -262,6 +293,14 @@ UsedRange XlsxBook::usedRange(int index)
     return sheet.range;
 }
 
+std::optional<CellRange> XlsxBook::mergedInto(int index, int row, int column)
+{
+    Sheet& sheet = sheets_[size_t(index)];
+    if (!sheet.scanned)
+        load(sheet, 1);
+    return sheet.merges ? sheet.merges->covering(row, column) : std::nullopt;
+}
+
 void XlsxBook::load(Sheet& sheet, int firstRow)
 {
     Window window;
@@ -279,7 +318,7 @@ void XlsxBook::load(Sheet& sheet, int firstRow)
     const auto readRows = [&] {
         while (xml.readNextStartElement()) {
             if (xml.name() != u"row") {
-                xml.skipCurrentElement();
+                skipElement(xml, 3);
                 continue;
             }
             const int previous = row;
@@ -300,16 +339,29 @@ void XlsxBook::load(Sheet& sheet, int firstRow)
                 if (xml.name() == u"c")
                     readCell(xml, row, column, window, range, cells, chars);
                 else
-                    xml.skipCurrentElement();
+                    skipElement(xml, 4);
             }
         }
     };
-    if (xml.readNextStartElement()) {
+    // The merged ranges follow the cells; the first pass, which reads the whole sheet, keeps them.
+    MergedRanges merges;
+    const auto readMerges = [&] {
+        while (xml.readNextStartElement()) {
+            if (xml.name() == u"mergeCell") {
+                if (const std::optional<CellRange> merged = rangeOf(attributeValue(xml, u"ref")))
+                    merges.add(*merged, sheet.name);
+            }
+            skipElement(xml, 3);
+        }
+    };
+    if (readRootElement(xml)) {
         while (!stoppedEarly && xml.readNextStartElement()) {
             if (xml.name() == u"sheetData")
                 readRows();
+            else if (xml.name() == u"mergeCells" && !sheet.scanned)
+                readMerges();
             else
-                xml.skipCurrentElement();
+                skipElement(xml, 2);
         }
     }
     if (!xml.hasError() && !stoppedEarly) {
@@ -327,6 +379,8 @@ void XlsxBook::load(Sheet& sheet, int firstRow)
         std::stable_sort(cellsOfRow.begin(), cellsOfRow.end(),
                          [](const StoredCell& a, const StoredCell& b) { return a.column < b.column; });
     sheet.window = std::move(window);
+    if (!sheet.scanned && !stoppedEarly && !merges.isEmpty())
+        sheet.merges = std::make_unique<MergedRanges>(std::move(merges));
     if (!stoppedEarly) {
         sheet.range = range;
         sheet.ascending = ascending;
@@ -355,16 +409,16 @@ void XlsxBook::readCell(QXmlStreamReader& xml, int row, int& column, Window& win
             if (keep)
                 raw = xml.readElementText();
             else
-                xml.skipCurrentElement();
+                skipElement(xml, 5);
         } else if (xml.name() == u"is") {
             hasValue = true;
             if (keep)
-                raw = readRichText(xml);
+                raw = readRichText(xml, 5);
             else
-                xml.skipCurrentElement();
+                skipElement(xml, 5);
         } else {
             formula = formula || xml.name() == u"f";
-            xml.skipCurrentElement();
+            skipElement(xml, 5);
         }
     }
     if (hasValue) {
@@ -467,16 +521,16 @@ void XlsxBook::resolveSharedTexts(Window& window, qint64& chars)
     QXmlStreamReader xml(device.get());
     auto next = needed.begin();
     int index = 0;
-    if (xml.readNextStartElement()) {
+    if (readRootElement(xml)) {
         while (next != needed.end() && xml.readNextStartElement()) {
             if (xml.name() != u"si") {
-                xml.skipCurrentElement();
+                skipElement(xml, 2);
                 continue;
             }
             if (index != next->first || next->second > window.lastRow) {
-                xml.skipCurrentElement();
+                skipElement(xml, 2);
             } else {
-                QString text = readRichText(xml);
+                QString text = readRichText(xml, 2);
                 chars += text.size();
                 if (chars > kWindowChars && next->second > window.firstRow)
                     window.lastRow = next->second - 1;

@@ -59,4 +59,61 @@ QString attributeValue(const QXmlStreamReader& xml, QStringView name)
     return {};
 }
 
+namespace {
+
+const QString kTooDeep = QStringLiteral("nested too deeply");
+const QString kExternalEntity = QStringLiteral("external entity ");
+
+} // namespace
+
+bool readRootElement(QXmlStreamReader& xml)
+{
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement())
+            return true;
+        if (xml.isDTD()) {
+            for (const QXmlStreamEntityDeclaration& entity : xml.entityDeclarations()) {
+                if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty()) {
+                    xml.raiseError(kExternalEntity + entity.name().toString());
+                    return false;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+void skipElement(QXmlStreamReader& xml, int depth)
+{
+    int inner = 0;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement && depth + ++inner > kMaxXmlDepth) {
+            raiseTooDeep(xml);
+            return;
+        }
+        if (token == QXmlStreamReader::EndElement && inner-- == 0)
+            return;
+    }
+}
+
+void raiseTooDeep(QXmlStreamReader& xml)
+{
+    xml.raiseError(kTooDeep);
+}
+
+QString xmlFailure(const QXmlStreamReader& xml, const QIODevice& device, const QString& part)
+{
+    const QString failure = ZipPackage::streamFailure(device);
+    if (!failure.isEmpty())
+        return failure;
+    if (xml.errorString() == kTooDeep)
+        return QStringLiteral("its part %1 is nested too deeply").arg(part);
+    if (xml.errorString().startsWith(kExternalEntity))
+        return QStringLiteral("its part %1 declares the %2 \"%3\", which is not read")
+            .arg(part, kExternalEntity.trimmed(), xml.errorString().mid(kExternalEntity.size()));
+    return QStringLiteral("its part %1 is not well-formed (%2 at line %3)").arg(part, xml.errorString()).arg(xml.lineNumber());
+}
+
 } // namespace office

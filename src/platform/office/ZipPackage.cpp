@@ -31,8 +31,8 @@ QString megabytes(qint64 bytes)
 // declared or than the limit allows.
 class EntryDevice : public QIODevice {
 public:
-    EntryDevice(zip_file_t* file, QString part, qint64 declared)
-        : file_(file), part_(std::move(part)), declared_(declared)
+    EntryDevice(zip_file_t* file, QString part, qint64 declared, ReadStop stop)
+        : file_(file), part_(std::move(part)), declared_(declared), stop_(std::move(stop))
     {
         open(QIODevice::ReadOnly);
     }
@@ -46,6 +46,10 @@ protected:
     {
         if (!failure_.isEmpty())
             return -1;
+        if (isStopped(stop_)) {
+            failure_ = readStopped();
+            return -1;
+        }
         const zip_int64_t n = zip_fread(file_, data, zip_uint64_t(maxSize));
         if (n < 0) {
             failure_ = QStringLiteral("its part %1 is damaged (%2)").arg(part_, QString::fromUtf8(zip_file_strerror(file_)));
@@ -64,6 +68,7 @@ private:
     zip_file_t* file_;
     QString part_;
     qint64 declared_;
+    ReadStop stop_;
     qint64 inflated_ = 0;
     QString failure_;
 };
@@ -77,7 +82,7 @@ QString folderOf(const QString& part)
 
 } // namespace
 
-ZipPackage::ZipPackage(const QString& path)
+ZipPackage::ZipPackage(const QString& path, ReadStop stop) : stop_(std::move(stop))
 {
     int code = 0;
     zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
@@ -86,7 +91,7 @@ ZipPackage::ZipPackage(const QString& path)
     checkEntries();
 }
 
-ZipPackage::ZipPackage(QByteArray bytes) : memory_(std::move(bytes))
+ZipPackage::ZipPackage(QByteArray bytes, ReadStop stop) : memory_(std::move(bytes)), stop_(std::move(stop))
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -151,7 +156,7 @@ std::unique_ptr<QIODevice> ZipPackage::openEntry(const QString& part, qint64 lim
     zip_file_t* file = zip_fopen_index(zip_, zip_uint64_t(index), 0);
     if (!file)
         throw ReadError(QStringLiteral("its part %1 cannot be unpacked (%2)").arg(part, QString::fromUtf8(zip_strerror(zip_))));
-    return std::make_unique<EntryDevice>(file, part, qint64(st.size));
+    return std::make_unique<EntryDevice>(file, part, qint64(st.size), stop_);
 }
 
 QByteArray ZipPackage::read(const QString& part) const
@@ -161,7 +166,8 @@ QByteArray ZipPackage::read(const QString& part) const
     QByteArray bytes(qsizetype(device.declared()), Qt::Uninitialized);
     qint64 done = 0;
     while (done < bytes.size()) {
-        const qint64 n = device.read(bytes.data() + done, bytes.size() - done);
+        // In pieces, so that a stop is seen while a large part inflates.
+        const qint64 n = device.read(bytes.data() + done, std::min<qint64>(bytes.size() - done, 1 << 20));
         if (n <= 0)
             break;
         done += n;
@@ -197,10 +203,10 @@ std::vector<ZipPackage::Relationship> ZipPackage::relationships(const QString& p
     const auto device = openEntry(relsPart, kMaxWholePartBytes);
     QXmlStreamReader xml(device.get());
     const auto value = [&](QStringView name) { return attributeValue(xml, name); };
-    if (xml.readNextStartElement()) {
+    if (readRootElement(xml)) {
         while (xml.readNextStartElement()) {
             if (xml.name() != u"Relationship" || value(u"TargetMode").compare(u"External", Qt::CaseInsensitive) == 0) {
-                xml.skipCurrentElement();
+                skipElement(xml, 2);
                 continue;
             }
             const QString type = value(u"Type");
@@ -208,18 +214,14 @@ std::vector<ZipPackage::Relationship> ZipPackage::relationships(const QString& p
             target = target.startsWith(u'/') ? target.mid(1) : folder + target;
             target = QDir::cleanPath(target);
             const QString id = value(u"Id");
-            xml.skipCurrentElement();
+            skipElement(xml, 2);
             if (target.startsWith(QStringLiteral("..")) || target.startsWith(u'/'))
                 continue;
             result.push_back({id, type.mid(type.lastIndexOf(u'/') + 1), target});
         }
     }
-    if (xml.hasError()) {
-        const QString failure = streamFailure(*device);
-        throw ReadError(!failure.isEmpty() ? failure
-                                           : QStringLiteral("its part %1 is not well-formed (%2 at line %3)")
-                                                 .arg(relsPart, xml.errorString()).arg(xml.lineNumber()));
-    }
+    if (xml.hasError())
+        throw ReadError(xmlFailure(xml, *device, relsPart));
     return result;
 }
 

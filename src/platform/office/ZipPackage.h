@@ -3,6 +3,8 @@
 // tie the package together.
 #pragma once
 
+#include "platform/office/ReadError.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
@@ -23,8 +25,10 @@ public:
     static constexpr qint64 kMaxDeclaredTotalBytes = 1LL << 30;
     static constexpr qint64 kMaxEntries = 100000;
 
-    explicit ZipPackage(const QString& path);   // the archive stays open while the object lives
-    explicit ZipPackage(QByteArray bytes);      // an archive held in memory
+    // The archive stays open while the object lives. Once stop is set, every part being read fails
+    // (streamFailure() tells that the reading was stopped).
+    explicit ZipPackage(const QString& path, ReadStop stop = {});
+    explicit ZipPackage(QByteArray bytes, ReadStop stop = {});   // an archive held in memory
     ~ZipPackage();
     ZipPackage(const ZipPackage&) = delete;
     ZipPackage& operator=(const ZipPackage&) = delete;
@@ -54,6 +58,7 @@ private:
     std::unique_ptr<QIODevice> openEntry(const QString& part, qint64 limit) const;
 
     QByteArray memory_;
+    ReadStop stop_;
     zip_t* zip_ = nullptr;
 };
 

@@ -62,8 +62,11 @@ def sst(items):
     return f'{XML}<sst xmlns="{NS_MAIN}" count="{len(items)}" uniqueCount="{len(items)}">{"".join(items)}</sst>'
 
 
-def sheet(rows):
-    return f'{XML}<worksheet xmlns="{NS_MAIN}" xmlns:r="{NS_REL}"><sheetData>{"".join(rows)}</sheetData></worksheet>'
+def sheet(rows, merges=()):
+    merged = (f'<mergeCells count="{len(merges)}">' + ''.join(f'<mergeCell ref="{m}"/>' for m in merges)
+              + '</mergeCells>') if merges else ''
+    return (f'{XML}<worksheet xmlns="{NS_MAIN}" xmlns:r="{NS_REL}"><sheetData>{"".join(rows)}</sheetData>'
+            f'{merged}</worksheet>')
 
 
 STYLES = (f'{XML}<styleSheet xmlns="{NS_MAIN}">'
@@ -224,6 +227,53 @@ def formulas_xlsx(path):
                                [('rId1', 'worksheet', 'worksheets/sheet1.xml', sheet(rows))], shared))
 
 
+def cells_xlsx(path):
+    """Values that every reader must give the same text (Cells: a date format holding a time, a
+    date-time, times, numbers), and merged ranges among the cells a script import reads: A4:A5 in
+    the name column (Merged), A3:B3 across a row (Across), and C2:D3 beside the script (Beside)."""
+    words = ('Two', 'Three', 'Four', 'Five', 'Six')
+    shared = ['<si><t>Name</t></si>', '<si><t>Text</t></si>'] + [f'<si><t>{word}</t></si>' for word in words]
+    shared += [f'<si><t>r{k}</t></si>' for k in range(2, 7)]
+
+    def script_rows(merged_cells=()):
+        """Rows 2 to 6 named r2 to r6, their texts Two to Six; merged_cells are left empty."""
+        rows = [f'<row r="1">{s("A1", 0)}{s("B1", 1)}</row>']
+        for k in range(2, 7):
+            a = '' if f'A{k}' in merged_cells else s(f'A{k}', 5 + k)
+            b = '' if f'B{k}' in merged_cells else s(f'B{k}', k)
+            rows.append(f'<row r="{k}">{a}{b}</row>')
+        return rows
+    cells = sheet([
+        f'<row r="1">{s("A1", 0)}{s("B1", 1)}</row>',
+        f'<row r="2">{n("A2", 45356.4375, 1)}{s("B2", 2)}</row>',
+        f'<row r="3">{n("A3", 45356.4375, 2)}{s("B3", 3)}</row>',
+        f'<row r="4">{n("A4", 0.4375, 3)}{s("B4", 4)}</row>',
+        f'<row r="5">{n("A5", 45356, 1)}{s("B5", 5)}</row>',
+        f'<row r="6">{n("A6", 1001)}{s("B6", 6)}</row>',
+        f'<row r="7">{n("A7", "0.30000000000000004")}{s("B7", 7)}</row>',
+        f'<row r="8">{n("A8", "1E+20")}{s("B8", 2)}</row>',
+        f'<row r="9">{n("A9", 1.25, 3)}{s("B9", 3)}</row>'])
+    merged = sheet(script_rows({'A5'}), ['A4:A5'])
+    across = sheet(script_rows({'B3'}), ['A3:B3'])
+    beside = sheet(script_rows(), ['C2:D3'])
+    sheets = [('Cells', cells), ('Merged', merged), ('Across', across), ('Beside', beside)]
+    write_zip(path, book_parts([(name, f'rId{k + 1}', '') for k, (name, _) in enumerate(sheets)],
+                               [(f'rId{k + 1}', 'worksheet', f'worksheets/sheet{k + 1}.xml', xml)
+                                for k, (_, xml) in enumerate(sheets)], shared))
+
+
+def booleans_xls(source, target):
+    """cells.xls with a boolean record for A7 of Cells, as Excel writes a boolean (LibreOffice
+    writes a formula): the number record of A7 becomes a boolean True and a record of no meaning."""
+    import struct
+    data = bytearray(open(source, 'rb').read())
+    at = data.index(b'\x03\x02\x0e\x00\x06\x00\x00\x00')   # NUMBER, 14 bytes, row 7, column A
+    xf = data[at + 8:at + 10]
+    data[at:at + 18] = (struct.pack('<HH', 0x0205, 8) + b'\x06\x00\x00\x00' + xf + b'\x01\x00'
+                        + struct.pack('<HH', 0x1111, 2) + b'\x00\x00')
+    open(target, 'wb').write(data)
+
+
 def case_names_xlsx(path):
     """Two rows whose names differ only by case."""
     shared = ['<si><t>Name</t></si>', '<si><t>Text</t></si>', '<si><t>Dup</t></si>', '<si><t>dup</t></si>',
@@ -299,6 +349,9 @@ def script_fixtures():
         formulas_xlsx(os.path.join(work, 'formulas.xlsx'))
         convert(os.path.join(work, 'formulas.xlsx'), 'xls')
     case_names_xlsx(os.path.join(HERE, 'case_names.xlsx'))
+    cells_xlsx(os.path.join(HERE, 'cells.xlsx'))
+    convert(os.path.join(HERE, 'cells.xlsx'), 'xls')
+    booleans_xls(os.path.join(HERE, 'cells.xls'), os.path.join(HERE, 'booleans.xls'))
     save_with_password(os.path.join(HERE, 'script.xlsx'), os.path.join(HERE, 'password.xls'), 'MS Excel 97')
     save_with_password(os.path.join(HERE, 'script.docx'), os.path.join(HERE, 'password.doc'), 'MS Word 97')
     encrypted_package(os.path.join(HERE, 'password.doc'), os.path.join(HERE, 'password.xlsx'))

@@ -1,8 +1,12 @@
 #include "support/OfficeTestFiles.h"
+#include "support/QtPrinters.h"
 #include "platform/office/Workbook.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 using namespace office;
 using namespace office::test;
@@ -34,6 +38,18 @@ void expectScriptSheet(const Workbook& book)
     EXPECT_EQ(book.cellText(2, 1, 1), "First prompt");
     EXPECT_EQ(book.cellText(2, 3, 1), "Third prompt");
     EXPECT_EQ(book.cellText(2, 1, 2), "");
+}
+
+// A workbook of each reader: the .xlsx, the .xls read by FreeXL and, when it is installed, the
+// .xls converted by LibreOffice.
+std::vector<std::pair<const char*, std::unique_ptr<Workbook>>> everyReader(const char* name)
+{
+    std::vector<std::pair<const char*, std::unique_ptr<Workbook>>> books;
+    books.emplace_back(".xlsx", std::make_unique<Workbook>(fixture(QStringLiteral("%1.xlsx").arg(name)), noLibreOffice()));
+    books.emplace_back(".xls by FreeXL", std::make_unique<Workbook>(fixture(QStringLiteral("%1.xls").arg(name)), noLibreOffice()));
+    if (Converter::installed().available())
+        books.emplace_back(".xls by LibreOffice", std::make_unique<Workbook>(fixture(QStringLiteral("%1.xls").arg(name))));
+    return books;
 }
 
 } // namespace
@@ -178,4 +194,57 @@ TEST(Workbook, ReadsAnXlsWithoutLibreOfficeButNotItsFormulas)
     expectScriptSheet(book);
     EXPECT_EQ(book.cellText(1, 2, 3), "");
     EXPECT_EQ(book.usedRange(1).lastColumn, 2);
+}
+
+TEST(Workbook, EveryReaderGivesACellTheTextOfTheXlsxReader)
+{
+    const std::pair<int, const char*> cases[] = {
+        {2, "2024-03-05 10:30:00"},   // a date format, a value with a time of day
+        {3, "2024-03-05 10:30:00"},   // a date-time format
+        {4, "10:30:00"},              // a time format below one day
+        {5, "2024-03-05"},
+        {6, "1001"},
+        {7, "0.3"},
+        {8, "1E+20"},
+        {9, "1900-01-01 06:00:00"},   // a time format beyond one day
+    };
+    for (const auto& [reader, book] : everyReader("cells")) {
+        for (const auto& [row, text] : cases) {
+            const CellValue value = book->cell(1, row, 1);
+            EXPECT_EQ(value.kind, CellKind::Number) << reader << " row " << row;
+            EXPECT_EQ(value.text, QString::fromLatin1(text)) << reader << " row " << row;
+        }
+        EXPECT_DOUBLE_EQ(book->cell(1, 2, 1).number, 45356.4375) << reader;
+    }
+
+    // A boolean as Excel writes it into a .xls reads as the .xlsx reader reads one ("True").
+    std::vector<std::pair<const char*, std::unique_ptr<Workbook>>> booleans;
+    booleans.emplace_back(".xls by FreeXL", std::make_unique<Workbook>(fixture("booleans.xls"), noLibreOffice()));
+    if (Converter::installed().available())
+        booleans.emplace_back(".xls by LibreOffice", std::make_unique<Workbook>(fixture("booleans.xls")));
+    for (const auto& [reader, book] : booleans) {
+        EXPECT_EQ(book->cell(1, 7, 1).kind, CellKind::Boolean) << reader;
+        EXPECT_EQ(book->cellText(1, 7, 1), "True") << reader;
+    }
+}
+
+TEST(Workbook, EveryReaderKnowsTheMergedRanges)
+{
+    for (const auto& [reader, book] : everyReader("cells")) {
+        ASSERT_EQ(book->sheetNames(), QStringList({"Cells", "Merged", "Across", "Beside"})) << reader;
+        const auto merged = [&](int sheet, int row, int column) {
+            const std::optional<CellRange> range = book->mergedInto(sheet, row, column);
+            return range ? rangeReference(*range) : QString();
+        };
+        EXPECT_EQ(merged(2, 5, 1), "A4:A5") << reader;
+        EXPECT_EQ(merged(2, 4, 1), "") << reader;   // the first cell holds the range's value
+        EXPECT_EQ(book->cellText(2, 4, 1), "r4") << reader;
+        EXPECT_EQ(merged(2, 5, 2), "") << reader;
+        EXPECT_EQ(merged(3, 3, 2), "A3:B3") << reader;
+        EXPECT_EQ(merged(4, 3, 4), "C2:D3") << reader;
+        EXPECT_EQ(merged(4, 3, 2), "") << reader;
+        EXPECT_EQ(merged(1, 5, 1), "") << reader;
+    }
+    EXPECT_EQ(cellReference(12, 28), "AB12");
+    EXPECT_EQ(cellReference(1, 16384), "XFD1");
 }
