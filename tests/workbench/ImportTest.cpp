@@ -34,6 +34,7 @@
 #include <QTreeWidget>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using office::test::fixture;
@@ -382,6 +383,18 @@ struct HangingLibreOffice {
         QFile file(bin.filePath("soffice.pid"));
         return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
     }
+    // Runs what once the converter has started (it has written its process id), whenever that is.
+    void whenStarted(QTimer& poll, QObject* context, const std::function<void()>& what) const
+    {
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, context, [this, &poll, what] {
+            if (pid() == 0)
+                return;
+            poll.stop();
+            what();
+        });
+        poll.start();
+    }
 };
 
 TEST_F(ImportTest, ClosingTheFrameWhileAWorkbookIsReadEndsTheReadCleanly)
@@ -393,17 +406,11 @@ TEST_F(ImportTest, ClosingTheFrameWhileAWorkbookIsReadEndsTheReadCleanly)
     frame->showChild(&main, Qt::FramelessWindowHint);
     frame->show();
     copy("script.xls");
-    // Closed once the converter runs (it has written its process id), whenever that is.
     QTimer closer;
-    closer.setInterval(10);
-    QObject::connect(&closer, &QTimer::timeout, frame, [&] {
-        if (QFileInfo(pidFile).size() == 0)
-            return;
-        closer.stop();
+    libreOffice.whenStarted(closer, frame, [&] {
         frame->close();
         window.reset();
     });
-    closer.start();
     loadWorkingFiles(main);
 
     EXPECT_EQ(window, nullptr);
@@ -424,7 +431,8 @@ TEST_F(ImportTest, AFrameClosedDuringAReadClosesOnceTheReadHasStopped)
     frame->show();
     copy("script.xls");
     bool openWhileReading = false;
-    QTimer::singleShot(500, frame, [&] {
+    QTimer closer;
+    libreOffice.whenStarted(closer, frame, [&] {
         frame->close();
         openWhileReading = frame->isVisible();
     });
