@@ -176,7 +176,7 @@ TEST_F(FilesTest, NamesThatAreNotUtf8AreToldByteForByte)
                                    QByteArray("\xFF\xFE.mp3"), QByteArray(".\xE9hidden.wav"), QByteArray("ok.wav"),
                                    QByteArray("\xC3\xA9.wav")})
         make(name);
-    ASSERT_EQ(::mkdir((QFile::encodeName(dir.path()) + "/\xE9folder.wav").constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((QFile::encodeName(dir.path()) + "/\xE9" "folder.wav").constData(), 0755), 0);
 
     // Overlong forms and halves of a surrogate pair are no characters either.
     EXPECT_EQ(FilesWithUnreadableNames(dir.path(), "*.wav"),
