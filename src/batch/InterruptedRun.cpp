@@ -39,11 +39,7 @@ QStringList HiddenFiles(const QString& folder)
 
 bool IsWriteTemporaryOf(const QString& fileName, const QString& targetName)
 {
-    if (!files::IsTemporaryName(fileName))
-        return false;
-    // ".<start of the target's name>.<8 hex digits>.tmp"
-    constexpr qsizetype kAfterStem = 14;
-    const QString stem = fileName.mid(1, fileName.size() - kAfterStem);
+    const QString stem = files::TemporaryNameStem(fileName);
     return !stem.isEmpty() && targetName.startsWith(stem);
 }
 

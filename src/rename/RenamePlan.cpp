@@ -3,7 +3,6 @@
 #include "platform/files/FileNames.h"
 #include "platform/files/Files.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -13,9 +12,6 @@
 namespace renaming {
 
 namespace {
-
-// The longest name, in bytes, that Linux file systems take.
-constexpr qsizetype kLongestName = 255;
 
 QString TemporaryName(int number)
 {
@@ -41,8 +37,8 @@ QString NewNameProblem(const QString& name)
     // A hidden file: it would vanish from the wizard's lists and from the desktop's folder views.
     if (name.startsWith(u'.'))
         return QStringLiteral("the name begins with \".\"");
-    if (QFile::encodeName(name).size() > kLongestName)
-        return QStringLiteral("the name is longer than %1 bytes").arg(kLongestName);
+    if (files::FileNameBytes(name) > files::kLongestFileName)
+        return QStringLiteral("the name is longer than %1 bytes").arg(files::kLongestFileName);
     return {};
 }
 
