@@ -1,5 +1,6 @@
 #include "rename/RenamePlan.h"
 
+#include "platform/basic/Text.h"
 #include "platform/files/FileNames.h"
 #include "platform/files/Files.h"
 
@@ -189,12 +190,9 @@ RenameOutcome CarryOut(const QString& folder, const std::vector<RenamePair>& pai
 
 QString MessageWithLines(const QString& heading, const QStringList& lines)
 {
-    constexpr int kMostLines = 20;
     QString text = heading;
-    for (int i = 0; i < lines.size() && i < kMostLines; ++i)
-        text += u'\n' + lines[i];
-    if (lines.size() > kMostLines)
-        text += QStringLiteral("\n... and %1 more.").arg(lines.size() - kMostLines);
+    for (const QString& line : basic::ListedLines(lines, QStringLiteral(".")))
+        text += u'\n' + line;
     return text;
 }
 
