@@ -19,6 +19,7 @@
 #include "platform/sound/SoundEditor.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Timers.h"
 #include "platform/ui/Twips.h"
 #include "shell/Support.h"
 #include "workbench/BackgroundWork.h"
@@ -86,10 +87,7 @@ void frmMain::createExportParts()
                                       ui::TwipsToPixels(kExportPanelHeight)});
     frExportFiles->hide();
 
-    EDTTimerSoundExportDone = new QTimer(this);
-    EDTTimerSoundExportDone->setObjectName(QStringLiteral("EDTTimerSoundExportDone"));
-    EDTTimerSoundExportDone->setSingleShot(true);
-    EDTTimerSoundExportDone->setInterval(100);
+    EDTTimerSoundExportDone = ui::NewOneShotTimer(this, "EDTTimerSoundExportDone");
 
     connect(EDTTimerSoundExportDone, &QTimer::timeout, this, &frmMain::EDTTimerSoundExportDone_Timer);
     connect(EDT, &sound::SoundEditor::SoundExportDone, this, &frmMain::EDT_SoundExportDone);
