@@ -2,6 +2,7 @@
 // (up to 500): from the export command to the batch window, every row written as a 24-bit WAV
 // at 44.1 kHz, the recording and the script moved. Each row after the first waits on the 100 ms
 // one-shot timer; beyond_timers_ms is the time the export takes on top of those waits.
+#include "BenchMain.h"
 #include "TakeGenerator.h"
 
 #include "batch/frmBatchProcessor.h"
@@ -14,7 +15,7 @@
 #include "workbench/MainLayout.h"
 #include "workbench/frmMain.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -120,10 +121,5 @@ BENCHMARK(BM_ExportFromTheWindow)->Iterations(1)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }
