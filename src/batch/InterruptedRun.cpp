@@ -1,7 +1,7 @@
 #include "batch/InterruptedRun.h"
 
 #include "batch/BatchFolder.h"
-#include "batch/BatchRun.h"
+#include "batch/RunRules.h"
 #include "batch/OutputOptions.h"
 
 #include "platform/files/AtomicWrite.h"

@@ -9,7 +9,7 @@
 // the end of the run names every such file and why. The run holds its "Raw_Files" folder locked;
 // a run that ends without cleaning up is put right by the next opening of its folder.
 #include "batch/BatchFolder.h"
-#include "batch/BatchRun.h"
+#include "batch/RunRules.h"
 #include "batch/InterruptedRun.h"
 #include "batch/OptionGroup.h"
 #include "batch/OutputOptions.h"

@@ -10,7 +10,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Timers.h"
 #include "shell/Support.h"
-#include "workbench/LoadChain.h"
+#include "workbench/ChainTexts.h"
 
 #include <QAction>
 #include <QCheckBox>

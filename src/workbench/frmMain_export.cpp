@@ -15,7 +15,7 @@
 
 #include "platform/basic/Numbers.h"
 #include "platform/files/Files.h"
-#include "platform/files/Shell.h"
+#include "platform/files/DesktopOpen.h"
 #include "platform/sound/SoundEditor.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/Dialogs.h"
@@ -24,7 +24,7 @@
 #include "shell/Support.h"
 #include "workbench/BackgroundWork.h"
 #include "workbench/DesignControls.h"
-#include "workbench/LoadChain.h"
+#include "workbench/ChainTexts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -481,6 +481,6 @@ void frmMain::mnuProjectFolder_Click()
         ui::MessageBox(QStringLiteral("The project folder %1 does not exist.").arg(folder));
         return;
     }
-    if (!files::OpenWithShell(folder))
+    if (!files::OpenInDesktop(folder))
         ui::MessageBox(QStringLiteral("The project folder %1 could not be opened in the file browser.").arg(folder));
 }

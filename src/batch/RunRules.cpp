@@ -1,4 +1,4 @@
-#include "batch/BatchRun.h"
+#include "batch/RunRules.h"
 
 #include "batch/OutputOptions.h"
 
