@@ -7,7 +7,7 @@
 #include "batch/frmBatchProcessor.h"
 
 #include "platform/files/Files.h"
-#include "platform/ui/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "shell/SettingsConnection.h"
 #include "shell/SettingsFile.h"
 #include "shell/Support.h"
@@ -96,7 +96,7 @@ void BM_BatchOf500Files(benchmark::State& state)
                 state.SkipWithError("cannot write the takes");
                 return;
             }
-        ui::ScriptedDialogs boxes;
+        test::ScriptedDialogs boxes;
         ui::Dialogs* previous = ui::InstallDialogs(&boxes);
         BatchState batchState;
         Host host;

@@ -8,7 +8,7 @@
 #include "batch/frmBatchProcessor.h"
 #include "platform/files/Files.h"
 #include "platform/sound/SoundEditor.h"
-#include "platform/ui/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "shell/SettingsConnection.h"
 #include "shell/SettingsFile.h"
 #include "shell/Support.h"
@@ -88,7 +88,7 @@ void BM_ExportFromTheWindow(benchmark::State& state)
         main.BuildSegmentTable();
         const int rows = main.lvAudioDetails->topLevelItemCount();
 
-        ui::ScriptedDialogs boxes;
+        test::ScriptedDialogs boxes;
         boxes.answerMessage(ui::Answer::Yes);
         ui::Dialogs* previous = ui::InstallDialogs(&boxes);
         state.ResumeTiming();
