@@ -3,15 +3,15 @@
 // shaped noise. Two runs: no edit step (load and write back as 16-bit WAV), and every step (cuts,
 // silences, normalization) with MP3 output. The counters split the time into the one-shot timers'
 // fixed 100 ms per step and the work itself, and give the process's peak memory.
+#include "BenchMain.h"
 #include "batch/frmBatchProcessor.h"
 
 #include "platform/files/Files.h"
-#include "platform/ui/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "shell/SettingsConnection.h"
 #include "shell/SettingsFile.h"
 #include "shell/Support.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -96,7 +96,7 @@ void BM_BatchOf500Files(benchmark::State& state)
                 state.SkipWithError("cannot write the takes");
                 return;
             }
-        ui::ScriptedDialogs boxes;
+        test::ScriptedDialogs boxes;
         ui::Dialogs* previous = ui::InstallDialogs(&boxes);
         BatchState batchState;
         Host host;
@@ -150,10 +150,5 @@ BENCHMARK(BM_BatchOf500Files)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kS
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -10,6 +10,7 @@
 // A cancelled export must leave the old target as it was and no temporary file (target_kept,
 // temporary_left). The export's take is 10 s of tone after silence (no memory); the load's is the
 // generated four-hour take in build/bench-data (made on first use, 4.1 GB; delete it when done).
+#include "BenchMain.h"
 #include "EditorDriver.h"
 #include "TakeGenerator.h"
 
@@ -219,9 +220,5 @@ BENCHMARK(BM_CancelDuringLoad)->ArgName("close_load_delete")->DenseRange(0, 2)->
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 // on three 100 ms one-shot timers; beyond_timers_ms is the time it takes on top of them. Arg 1
 // runs it with the backup preference ticked (the design default: every reload saves the whole
 // take over the recording), arg 0 with it unticked.
+#include "BenchMain.h"
 #include "TakeGenerator.h"
 
 #include "platform/files/Files.h"
@@ -15,7 +16,7 @@
 #include "workbench/frmMain.h"
 
 #include <QAbstractItemModel>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -170,11 +171,5 @@ BENCHMARK(BM_EditToRebuiltTable)->ArgName("backup")->Arg(1)->Arg(0)->Iterations(
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    made.reset();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [] { made.reset(); });
 }

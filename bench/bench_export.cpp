@@ -2,19 +2,20 @@
 // (up to 500): from the export command to the batch window, every row written as a 24-bit WAV
 // at 44.1 kHz, the recording and the script moved. Each row after the first waits on the 100 ms
 // one-shot timer; beyond_timers_ms is the time the export takes on top of those waits.
+#include "BenchMain.h"
 #include "TakeGenerator.h"
 
 #include "batch/frmBatchProcessor.h"
 #include "platform/files/Files.h"
 #include "platform/sound/SoundEditor.h"
-#include "platform/ui/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "shell/SettingsConnection.h"
 #include "shell/SettingsFile.h"
 #include "shell/Support.h"
 #include "workbench/MainLayout.h"
 #include "workbench/frmMain.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -87,7 +88,7 @@ void BM_ExportFromTheWindow(benchmark::State& state)
         main.BuildSegmentTable();
         const int rows = main.lvAudioDetails->topLevelItemCount();
 
-        ui::ScriptedDialogs boxes;
+        test::ScriptedDialogs boxes;
         boxes.answerMessage(ui::Answer::Yes);
         ui::Dialogs* previous = ui::InstallDialogs(&boxes);
         state.ResumeTiming();
@@ -120,10 +121,5 @@ BENCHMARK(BM_ExportFromTheWindow)->Iterations(1)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -4,12 +4,13 @@
 // leaving a file that reads as a few minutes. Also the memory of an export at the widest rate
 // ratio (1000 Hz to 768 kHz). The big files are deleted at once; run with
 // --benchmark_filter=Ratio to skip them.
+#include "BenchMain.h"
 #include "EditorDriver.h"
 #include "ProcessMemory.h"
 
 #include "platform/sound/SoundFileWriter.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -181,9 +182,5 @@ BENCHMARK(BM_ExtremeRatioExport)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

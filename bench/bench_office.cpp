@@ -4,6 +4,7 @@
 // compound files (.xls, .doc) whose directory holds tens of thousands of root entries that each
 // name the same chain of megabytes. Each gives the time of the read and the process's peak memory
 // above what it held before.
+#include "BenchMain.h"
 #include "ProcessMemory.h"
 #include "support/CompoundFiles.h"
 #include "platform/office/Converter.h"
@@ -229,4 +230,7 @@ BENCHMARK(BM_CompoundFileOfManyRoots)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::runBenchmarks(argc, argv);
+}

@@ -2,11 +2,11 @@
 // pauses): load, pause detection, one edit, undo, an edit followed by detection, export of 500
 // segments, waveform analysis, a redraw of the whole take in a 1400-pixel view, and the process's
 // peak memory over a whole session.
+#include "BenchMain.h"
 #include "EditorDriver.h"
 #include "ProcessMemory.h"
 #include "TakeGenerator.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QWidget>
@@ -225,10 +225,5 @@ BENCHMARK(BM_RedrawWholeTake)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -1,5 +1,7 @@
 #include "batch/BatchFolder.h"
 
+#include "platform/basic/Text.h"
+
 namespace batch {
 
 QString FolderOfPickedFile(const QString& path)
@@ -43,11 +45,7 @@ int ProgressMaximum(int count)
 
 QString NameList(const QStringList& names)
 {
-    constexpr int kNamesShown = 20;
-    QStringList lines = names.mid(0, kNamesShown);
-    if (names.size() > kNamesShown)
-        lines << QStringLiteral("... and %1 more").arg(names.size() - kNamesShown);
-    return lines.join(u'\n');
+    return basic::ListedLines(names).join(u'\n');
 }
 
 QString UnreadableNamesMessage(const QStringList& names)

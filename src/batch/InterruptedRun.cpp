@@ -1,7 +1,7 @@
 #include "batch/InterruptedRun.h"
 
 #include "batch/BatchFolder.h"
-#include "batch/BatchRun.h"
+#include "batch/RunRules.h"
 #include "batch/OutputOptions.h"
 
 #include "platform/files/AtomicWrite.h"
@@ -39,11 +39,7 @@ QStringList HiddenFiles(const QString& folder)
 
 bool IsWriteTemporaryOf(const QString& fileName, const QString& targetName)
 {
-    if (!files::IsTemporaryName(fileName))
-        return false;
-    // ".<start of the target's name>.<8 hex digits>.tmp"
-    constexpr qsizetype kAfterStem = 14;
-    const QString stem = fileName.mid(1, fileName.size() - kAfterStem);
+    const QString stem = files::TemporaryNameStem(fileName);
     return !stem.isEmpty() && targetName.startsWith(stem);
 }
 

@@ -60,11 +60,6 @@ std::optional<qint64> ThresholdFromPercentValue(double percent)
     return static_cast<qint64>(threshold);
 }
 
-QString FormatSilenceLevel(double value, const QLocale& locale)
-{
-    return FormatOneDecimal(value, locale, true);
-}
-
 QString FormatNormLevel(double value, const QLocale& locale)
 {
     return FormatOneDecimal(value, locale, false);

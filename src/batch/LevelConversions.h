@@ -19,9 +19,6 @@ std::optional<double> PercentToDb(double percent);
 // percent x 32767 / 100; none outside the 32-bit range.
 std::optional<qint64> ThresholdFromPercentValue(double percent);
 
-// The silence pair's display: one decimal, leading zero, the locale's decimal separator and digit
-// grouping ("5.0", "-26.0", "1,000.0").
-QString FormatSilenceLevel(double value, const QLocale& locale = QLocale());
 // The normalization pair's display: one decimal, leading zero, no grouping ("89.1", "-4.4").
 QString FormatNormLevel(double value, const QLocale& locale = QLocale());
 

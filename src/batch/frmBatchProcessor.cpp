@@ -4,6 +4,7 @@
 
 #include "platform/sound/SoundEditor.h"
 #include "platform/ui/Captions.h"
+#include "platform/ui/Timers.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WindowGeometry.h"
 #include "shell/EndSignals.h"
@@ -122,11 +123,9 @@ frmBatchProcessor::frmBatchProcessor(BatchState& state, BatchWindowHost& host, Q
     setFont(ui::DesignFont(8));
 
     EDTX = new sound::SoundEditor(this);
-    for (QTimer** timer : {&EDTXTimerSoundLoadingDone, &TimerEDTXSoundEditDone, &EDTXTimerSoundExportDone}) {
-        *timer = new QTimer(this);
-        (*timer)->setSingleShot(true);
-        (*timer)->setInterval(100);
-    }
+    EDTXTimerSoundLoadingDone = ui::NewOneShotTimer(this, "EDTXTimerSoundLoadingDone");
+    TimerEDTXSoundEditDone = ui::NewOneShotTimer(this, "TimerEDTXSoundEditDone");
+    EDTXTimerSoundExportDone = ui::NewOneShotTimer(this, "EDTXTimerSoundExportDone");
 
     BuildDirectoriesFrame();
     BuildSilenceFrame();

@@ -281,6 +281,13 @@ private:
     void ShowRefused();
     void ShowReady(int count);
     void ForgetList();
+    // The steps the opening and Browse share on the folder they open: no files to list (and the
+    // names that cannot be listed); a "Raw_Files" folder already there, told unless an interrupted
+    // run was explained; the "Raw_Files" folder made for the run; the list of the run taken.
+    void ShowNoFilesIn(const QString& pattern);
+    void RefuseRawFolder(bool explained);
+    void MakeRawFolder(const QString& raw);
+    void TakeList(const QStringList& list);
     // Removes the "Raw_Files" folder this window made while no file lies in it.
     void ReleaseCreatedRawFolder();
     void AfterClose();
@@ -297,7 +304,11 @@ private:
     bool MoveFilesIntoRawFolder();
     void AppendDebug(const QString& line);
     batch::StepTicks Ticks() const;
-    void StartStep(batch::Step step);
+    // Starts a step of the file in work. The cuts mark themselves in StepName. Only the first step
+    // after the load marks a straight normalization ("All Filters Done") and writes the detection's
+    // result to the debug box.
+    enum class StepOfFile { First, Later };
+    void StartStep(batch::Step step, StepOfFile which = StepOfFile::Later);
     void GoOnAfterCuts();
     void GoOnAfterSilences();
     // A silence step that needs no edit goes on as after a completed edit of that step.

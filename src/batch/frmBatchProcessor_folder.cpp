@@ -76,24 +76,19 @@ void frmBatchProcessor::Form_Load()
 
         trap.line(70);
         if (count == 0) {
-            ShowNoFiles();
-            TellUnreadableNames(pattern);
+            ShowNoFilesIn(pattern);
             return;
         }
 
         trap.line(80);
         const QString raw = batch::RawFolderOf(ProjectFolder);
         if (files::FolderExists(raw)) {
-            if (!explained)
-                ui::MessageBox(RawFilesRefused);
-            ShowRefused();
+            RefuseRawFolder(explained);
             return;
         }
 
         trap.line(90);
-        files::CreateFolder(raw);
-        state_.RawFolder = raw;
-        state_.CreatedRawFolder = raw;
+        MakeRawFolder(raw);
 
         trap.line(100);
         const QStringList list = files::ListFiles(ProjectFolder, pattern);
@@ -108,9 +103,7 @@ void frmBatchProcessor::Form_Load()
         }
 
         trap.line(110);
-        state_.FileList = list;
-        state_.ListReady = true;
-        ShowReady(count);
+        TakeList(list);
         TellUnreadableNames(pattern);
     });
 }
@@ -156,32 +149,25 @@ void frmBatchProcessor::cbBrowse_Click()
         const int count = int(list.size());
         const QString raw = batch::RawFolderOf(ProjectFolder);
         if (files::FolderExists(raw)) {
-            if (!explained)
-                ui::MessageBox(RawFilesRefused);
+            RefuseRawFolder(explained);
             txbProjectFiles->setText(QString::number(count));
             SetBackColor(txbProjectFolder, White);
             SetBackColor(txbProjectFiles, White);
-            ShowRefused();
             return;
         }
 
         trap.line(70);
         if (count == 0) {
             txbProjectFiles->setText(QStringLiteral("0"));
-            ShowNoFiles();
-            TellUnreadableNames(pattern);
+            ShowNoFilesIn(pattern);
             return;
         }
 
         trap.line(80);
-        files::CreateFolder(raw);
-        state_.RawFolder = raw;
-        state_.CreatedRawFolder = raw;
+        MakeRawFolder(raw);
 
         trap.line(90);
-        state_.FileList = list;
-        state_.ListReady = true;
-        ShowReady(count);
+        TakeList(list);
 
         trap.line(100);
         txbProjectFolder->setText(ProjectFolder);
@@ -238,6 +224,33 @@ void frmBatchProcessor::ShowNoFiles()
     SetBackColor(txbProjectFolder, Red);
     SetBackColor(txbProjectFiles, Red);
     cbProcess->hide();
+}
+
+void frmBatchProcessor::ShowNoFilesIn(const QString& pattern)
+{
+    ShowNoFiles();
+    TellUnreadableNames(pattern);
+}
+
+void frmBatchProcessor::RefuseRawFolder(bool explained)
+{
+    if (!explained)
+        ui::MessageBox(RawFilesRefused);
+    ShowRefused();
+}
+
+void frmBatchProcessor::MakeRawFolder(const QString& raw)
+{
+    files::CreateFolder(raw);
+    state_.RawFolder = raw;
+    state_.CreatedRawFolder = raw;
+}
+
+void frmBatchProcessor::TakeList(const QStringList& list)
+{
+    state_.FileList = list;
+    state_.ListReady = true;
+    ShowReady(int(list.size()));
 }
 
 void frmBatchProcessor::ShowRefused()

@@ -9,7 +9,7 @@
 // the end of the run names every such file and why. The run holds its "Raw_Files" folder locked;
 // a run that ends without cleaning up is put right by the next opening of its folder.
 #include "batch/BatchFolder.h"
-#include "batch/BatchRun.h"
+#include "batch/RunRules.h"
 #include "batch/InterruptedRun.h"
 #include "batch/OptionGroup.h"
 #include "batch/OutputOptions.h"
@@ -349,30 +349,7 @@ void frmBatchProcessor::EDTXTimerSoundLoadingDone_Timer()
                     + QStringLiteral(" Only that part was processed.");
 
         trap.line(50);
-        switch (batch::FirstStep(Ticks(), basic::LeadingNumber(txbCutStart->text()))) {
-        case batch::Step::CutStart:
-            state_.StepName = StepCutFileStart;
-            Cut_File_Start();
-            break;
-        case batch::Step::CutEnd:
-            state_.StepName = StepCutFileEnd;
-            Cut_File_End();
-            break;
-        case batch::Step::DetectSilences:
-            state_.nResult = EDTX->SilencePositionsDetect(state_.SampleThreshold, 1, 0);
-            AppendDebug(QStringLiteral("nResult for SilencePositionsDetect: ") + QString::number(state_.nResult));
-            break;
-        case batch::Step::HissFilter:
-            Hiss_Filter();
-            break;
-        case batch::Step::Normalize:
-            state_.StepName = StepAllFiltersDone;
-            EDTX_Normalize();
-            break;
-        case batch::Step::Export:
-            EDTX_Export_File();
-            break;
-        }
+        StartStep(batch::FirstStep(Ticks(), basic::LeadingNumber(txbCutStart->text())), StepOfFile::First);
     });
 }
 
@@ -466,12 +443,10 @@ void frmBatchProcessor::TimerEDTXSoundEditDone_Timer()
             }
             if (state_.StepName == StepCutFileStart) {
                 AppendDebug(QStringLiteral("vlDuration AFTER Cut_File_Start = ") + QString::number(state_.vlDuration));
-                if (basic::LeadingNumber(txbCutEnd->text()) > 0) {
-                    state_.StepName = StepCutFileEnd;
-                    Cut_File_End();
-                } else {
+                if (basic::LeadingNumber(txbCutEnd->text()) > 0)
+                    StartStep(batch::Step::CutEnd);
+                else
                     GoOnAfterCuts();
-                }
             } else {
                 AppendDebug(QStringLiteral("vlDuration AFTER Cut_File_End = ") + QString::number(state_.vlDuration));
                 GoOnAfterCuts();
@@ -664,22 +639,29 @@ batch::StepTicks frmBatchProcessor::Ticks() const
     return {chCutEnd->isChecked(), chSilenceEnds->isChecked(), chHissFilter->isChecked(), chNormalize->isChecked()};
 }
 
-void frmBatchProcessor::StartStep(batch::Step step)
+void frmBatchProcessor::StartStep(batch::Step step, StepOfFile which)
 {
+    const bool first = which == StepOfFile::First;
     switch (step) {
     case batch::Step::CutStart:
+        state_.StepName = StepCutFileStart;
         Cut_File_Start();
         break;
     case batch::Step::CutEnd:
+        state_.StepName = StepCutFileEnd;
         Cut_File_End();
         break;
     case batch::Step::DetectSilences:
         state_.nResult = EDTX->SilencePositionsDetect(state_.SampleThreshold, 1, 0);
+        if (first)
+            AppendDebug(QStringLiteral("nResult for SilencePositionsDetect: ") + QString::number(state_.nResult));
         break;
     case batch::Step::HissFilter:
         Hiss_Filter();
         break;
     case batch::Step::Normalize:
+        if (first)
+            state_.StepName = StepAllFiltersDone;
         EDTX_Normalize();
         break;
     case batch::Step::Export:

@@ -1,9 +1,9 @@
 #include "rename/RenamePlan.h"
 
+#include "platform/basic/Text.h"
 #include "platform/files/FileNames.h"
 #include "platform/files/Files.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -13,9 +13,6 @@
 namespace renaming {
 
 namespace {
-
-// The longest name, in bytes, that Linux file systems take.
-constexpr qsizetype kLongestName = 255;
 
 QString TemporaryName(int number)
 {
@@ -41,8 +38,8 @@ QString NewNameProblem(const QString& name)
     // A hidden file: it would vanish from the wizard's lists and from the desktop's folder views.
     if (name.startsWith(u'.'))
         return QStringLiteral("the name begins with \".\"");
-    if (QFile::encodeName(name).size() > kLongestName)
-        return QStringLiteral("the name is longer than %1 bytes").arg(kLongestName);
+    if (files::FileNameBytes(name) > files::kLongestFileName)
+        return QStringLiteral("the name is longer than %1 bytes").arg(files::kLongestFileName);
     return {};
 }
 
@@ -193,12 +190,9 @@ RenameOutcome CarryOut(const QString& folder, const std::vector<RenamePair>& pai
 
 QString MessageWithLines(const QString& heading, const QStringList& lines)
 {
-    constexpr int kMostLines = 20;
     QString text = heading;
-    for (int i = 0; i < lines.size() && i < kMostLines; ++i)
-        text += u'\n' + lines[i];
-    if (lines.size() > kMostLines)
-        text += QStringLiteral("\n... and %1 more.").arg(lines.size() - kMostLines);
+    for (const QString& line : basic::ListedLines(lines, QStringLiteral(".")))
+        text += u'\n' + line;
     return text;
 }
 

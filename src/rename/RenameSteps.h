@@ -6,14 +6,14 @@
 #include <QString>
 #include <optional>
 
+namespace renaming {
+
 // One file's pair of names, both without folder.
 struct RenamePair {
     QString OldName;
     QString NewName;
     bool operator==(const RenamePair&) const = default;
 };
-
-namespace renaming {
 
 // "0", "1", ... "300": the index in decimal.
 QString NumberText(int index);

@@ -29,7 +29,7 @@ struct RenameWizardState {
     QString CurrentFolder;
     // The pairs of the last Preview, entry i for the name at position i of the selected list, and
     // the index of the last one (-1 when that Preview found no file).
-    std::vector<RenamePair> RenameList;
+    std::vector<renaming::RenamePair> RenameList;
     int LastIndex = -1;
     // The folder in which the files of that Preview lie.
     QString PreviewFolder;

@@ -56,11 +56,11 @@ QString SegmentFileNameProblem(const QString& fileName)
 {
     if (const QString problem = files::FileNameProblem(fileName); !problem.isEmpty())
         return problem;
-    const qsizetype bytes = (fileName + QStringLiteral(".wav")).toUtf8().size();
-    if (bytes > kMaxFileNameBytes)
+    const qsizetype bytes = files::FileNameBytes(fileName + QStringLiteral(".wav"));
+    if (bytes > files::kLongestFileName)
         return QStringLiteral("with \".wav\" it is %1 bytes long, more than the %2 bytes a file name may have")
             .arg(bytes)
-            .arg(kMaxFileNameBytes);
+            .arg(files::kLongestFileName);
     return {};
 }
 

@@ -36,9 +36,6 @@ struct ExportPlan {
 // The file of a row: the project folder, "/", the row's name and ".wav".
 QString SegmentFilePath(const QString& projectFolder, const QString& fileName);
 
-// The longest file name the file systems of a project folder take, in bytes of UTF-8.
-constexpr int kMaxFileNameBytes = 255;
-
 // What is wrong with a row's name as the name of its exported file, as a phrase for a message:
 // not one plain name, or longer with ".wav" than a file name may be. Empty when it can be used.
 QString SegmentFileNameProblem(const QString& fileName);

@@ -7,6 +7,7 @@
 #include "platform/sound/SoundEditor.h"
 #include "platform/ui/Captions.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Timers.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WindowGeometry.h"
 #include "shell/Support.h"
@@ -35,15 +36,6 @@ using namespace workbench;
 
 namespace {
 
-QTimer* oneShotTimer(QObject* parent, const char* name)
-{
-    auto* timer = new QTimer(parent);
-    timer->setObjectName(QString::fromLatin1(name));
-    timer->setSingleShot(true);
-    timer->setInterval(100);
-    return timer;
-}
-
 QString percentText(const char* head, int percent)
 {
     return QString::fromLatin1(head) + QString::number(percent) + QLatin1Char('%');
@@ -66,8 +58,8 @@ frmMain::frmMain(MainWindowState& windowState, QWidget* parent) : QWidget(parent
     createMenus();
     createScriptImport();
 
-    TimerReload = oneShotTimer(this, "TimerReload");
-    TimerDisplayWaveform = oneShotTimer(this, "TimerDisplayWaveform");
+    TimerReload = ui::NewOneShotTimer(this, "TimerReload");
+    TimerDisplayWaveform = ui::NewOneShotTimer(this, "TimerDisplayWaveform");
     createChainConnections();
 
     using sound::SoundEditor;

@@ -68,6 +68,7 @@ struct Converter;
 
 namespace workbench {
 struct ImportedScript;
+struct NamingScheme;
 }
 
 class frmMain : public QWidget {
@@ -336,9 +337,15 @@ public:
 private:
     void createScriptImport();
     void showLoadingPanel();
-    // Stores the rows in the script table, showing each as it goes in, and hands over to the
-    // recording load.
-    void finishImport(const workbench::ImportedScript& script, const QString& caption, int lastRow);
+    // The first step of an import: the first file of the incoming folder that pattern lists, else
+    // the first of fallback, becomes the script and the loading panel is shown. False, after the
+    // message noScript, when the folder has neither.
+    bool startScriptImport(const QString& pattern, const QString& fallback, const QString& noScript);
+    // The naming scheme of the preferences; its numbers, when they can be used, become the window's.
+    workbench::NamingScheme readNaming();
+    // Stores the rows in the script table, showing each as it goes in on the bar from firstRow to
+    // lastRow, and hands over to the recording load.
+    void finishImport(const workbench::ImportedScript& script, const QString& caption, int firstRow, int lastRow);
     // Ends an import that will not load anything: the message, then abandonImport.
     void refuseImport(const QString& message);
     // Drops the incoming project and the workbook and hides the panel; the loaded project stays.
@@ -382,6 +389,13 @@ private:
     // menu that started the command) is deleted under it.
     template <typename Work>
     auto whileReading(Work&& work) -> decltype(work());
+    // Runs a read of the import through whileReading; a file the office readers cannot read is
+    // refused like a script that cannot be used. Empty when the read was refused (with the message,
+    // unless the read was stopped), when it was stopped, or when the window is gone: the import
+    // then ends at once, without touching the window.
+    template <typename Read>
+    auto readScriptFile(Read&& read, const std::shared_ptr<std::atomic<bool>>& stop)
+        -> std::optional<decltype(read())>;
     bool readRunning_ = false;
     bool closeAfterRead_ = false;
     // An import is running; a command that arrives meanwhile (from a nested message loop) is ignored.

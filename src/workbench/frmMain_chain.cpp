@@ -8,8 +8,9 @@
 #include "platform/files/Files.h"
 #include "platform/sound/SoundEditor.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Timers.h"
 #include "shell/Support.h"
-#include "workbench/LoadChain.h"
+#include "workbench/ChainTexts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,15 +27,6 @@
 #include <stdexcept>
 
 namespace {
-
-QTimer* newOneShotTimer(QObject* parent, const char* name, int interval)
-{
-    auto* timer = new QTimer(parent);
-    timer->setObjectName(QString::fromLatin1(name));
-    timer->setSingleShot(true);
-    timer->setInterval(interval);
-    return timer;
-}
 
 // Watches the segment table's mouse buttons: which button the last press was, and each release
 // (the table still handles both).
@@ -62,8 +54,8 @@ private:
 
 void frmMain::createChainConnections()
 {
-    EDTTimerSilencePosDetectionDone = newOneShotTimer(this, "EDTTimerSilencePosDetectionDone", 100);
-    ProcessDelayTimer = newOneShotTimer(this, "ProcessDelayTimer", 0);
+    EDTTimerSilencePosDetectionDone = ui::NewOneShotTimer(this, "EDTTimerSilencePosDetectionDone");
+    ProcessDelayTimer = ui::NewOneShotTimer(this, "ProcessDelayTimer", 0);
     connect(TimerReload, &QTimer::timeout, this, &frmMain::TimerReload_Timer);
     connect(TimerDisplayWaveform, &QTimer::timeout, this, &frmMain::TimerDisplayWaveform_Timer);
     connect(EDTTimerSilencePosDetectionDone, &QTimer::timeout, this, &frmMain::EDTTimerSilencePosDetectionDone_Timer);

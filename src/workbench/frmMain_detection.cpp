@@ -6,7 +6,7 @@
 #include "platform/basic/Numbers.h"
 #include "platform/sound/SoundEditor.h"
 #include "shell/SettingsConnection.h"
-#include "workbench/LoadChain.h"
+#include "workbench/ChainTexts.h"
 #include "workbench/PauseTable.h"
 #include "workbench/SegmentRows.h"
 #include "workbench/Thresholds.h"

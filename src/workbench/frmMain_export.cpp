@@ -15,15 +15,16 @@
 
 #include "platform/basic/Numbers.h"
 #include "platform/files/Files.h"
-#include "platform/files/Shell.h"
+#include "platform/files/DesktopOpen.h"
 #include "platform/sound/SoundEditor.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Timers.h"
 #include "platform/ui/Twips.h"
 #include "shell/Support.h"
 #include "workbench/BackgroundWork.h"
 #include "workbench/DesignControls.h"
-#include "workbench/LoadChain.h"
+#include "workbench/ChainTexts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -86,10 +87,7 @@ void frmMain::createExportParts()
                                       ui::TwipsToPixels(kExportPanelHeight)});
     frExportFiles->hide();
 
-    EDTTimerSoundExportDone = new QTimer(this);
-    EDTTimerSoundExportDone->setObjectName(QStringLiteral("EDTTimerSoundExportDone"));
-    EDTTimerSoundExportDone->setSingleShot(true);
-    EDTTimerSoundExportDone->setInterval(100);
+    EDTTimerSoundExportDone = ui::NewOneShotTimer(this, "EDTTimerSoundExportDone");
 
     connect(EDTTimerSoundExportDone, &QTimer::timeout, this, &frmMain::EDTTimerSoundExportDone_Timer);
     connect(EDT, &sound::SoundEditor::SoundExportDone, this, &frmMain::EDT_SoundExportDone);
@@ -483,6 +481,6 @@ void frmMain::mnuProjectFolder_Click()
         ui::MessageBox(QStringLiteral("The project folder %1 does not exist.").arg(folder));
         return;
     }
-    if (!files::OpenWithShell(folder))
+    if (!files::OpenInDesktop(folder))
         ui::MessageBox(QStringLiteral("The project folder %1 could not be opened in the file browser.").arg(folder));
 }

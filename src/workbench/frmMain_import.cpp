@@ -103,6 +103,25 @@ auto frmMain::whileReading(Work&& work) -> decltype(work())
     return std::move(*result);
 }
 
+template <typename Read>
+auto frmMain::readScriptFile(Read&& read, const std::shared_ptr<std::atomic<bool>>& stop)
+    -> std::optional<decltype(read())>
+{
+    const QPointer<frmMain> alive(this);
+    std::optional<decltype(read())> result;
+    try {
+        result.emplace(whileReading([&] { return refusingUnreadable(read); }));
+    } catch (const ScriptRefusal& refusal) {
+        if (alive && !*stop)
+            refuseImport(refusal.message());
+        return std::nullopt;
+    }
+    // The window may have been closed while the file was read: its result is of no use then.
+    if (!alive || *stop)
+        return std::nullopt;
+    return result;
+}
+
 void frmMain::createScriptImport()
 {
     frLoadFiles = NewFrame(this, "frLoadFiles", QStringLiteral("Loading Script File..."));
@@ -190,38 +209,46 @@ void frmMain::showLoadingPanel()
     repaint();
 }
 
+bool frmMain::startScriptImport(const QString& pattern, const QString& fallback, const QString& noScript)
+{
+    incoming_.scriptFileName = firstScript(incoming_.folder, pattern, fallback);
+    if (incoming_.scriptFileName.isEmpty()) {
+        refuseImport(noScript + kFixAndReload);
+        return false;
+    }
+    txbScript->setText(incoming_.scriptFileName);
+    showLoadingPanel();
+    return true;
+}
+
+NamingScheme frmMain::readNaming()
+{
+    const NamingScheme naming{txbPrefix->text(), ReadNamingNumbers(txbStarting->text(), txbIncrement->text()),
+                              txbSuffix->text()};
+    if (naming.numbers) {
+        state.NamingStart = naming.numbers->start;
+        state.NamingIncrement = naming.numbers->increment;
+    }
+    return naming;
+}
+
 void frmMain::Import_Excel()
 {
     ErrorTrap trap("frmMain", "Import_Excel");
     trap.run([&] {
-        incoming_.scriptFileName = firstScript(incoming_.folder, QStringLiteral("*.xls"), QStringLiteral("*.xlsx"));
-        if (incoming_.scriptFileName.isEmpty()) {
-            refuseImport(QStringLiteral("No Excel file in Project folder.") + kFixAndReload);
+        if (!startScriptImport(QStringLiteral("*.xls"), QStringLiteral("*.xlsx"),
+                               QStringLiteral("No Excel file in Project folder.")))
             return;
-        }
-        txbScript->setText(incoming_.scriptFileName);
-        showLoadingPanel();
 
         releaseWorkbook();
         const QString path = incoming_.scriptPath();
         const office::Converter converter = importConverter();
-        const std::shared_ptr<std::atomic<bool>> stop = converter.stop;
-        const QPointer<frmMain> alive(this);
-        std::shared_ptr<office::Workbook> book;
-        try {
-            book = whileReading([path, converter] {
-                return refusingUnreadable([&] { return std::make_shared<office::Workbook>(path, converter); });
-            });
-        } catch (const ScriptRefusal& refusal) {
-            if (alive && !*stop)
-                refuseImport(refusal.message());
+        // The workbook is kept only by a window that is still there.
+        std::optional<std::shared_ptr<office::Workbook>> book = readScriptFile(
+            [path, converter] { return std::make_shared<office::Workbook>(path, converter); }, converter.stop);
+        if (!book)
             return;
-        }
-        // The window may have been closed while the file was read: the workbook is kept only by a
-        // window that is still there.
-        if (!alive || *stop)
-            return;
-        importWorkbook_ = std::move(book);
+        importWorkbook_ = std::move(*book);
 
         if (chPromptSheet->isChecked()) {
             showSheetPicker(importWorkbook_->sheetNames());
@@ -241,102 +268,65 @@ void frmMain::Continue_Import_Excel()
     const RowPreferences rows{chImportSpecifiedRows->isChecked(), txbImportStartRow->text(), txbImportEndRow->text(),
                               chIgnoreFirstRow->isChecked()};
     const bool namesFromSheet = opAutoNaming[0]->isChecked();
-    const NamingScheme naming{txbPrefix->text(), ReadNamingNumbers(txbStarting->text(), txbIncrement->text()),
-                              txbSuffix->text()};
-    if (naming.numbers) {
-        state.NamingStart = naming.numbers->start;
-        state.NamingIncrement = naming.numbers->increment;
-    }
+    const NamingScheme naming = readNaming();
 
-    // The workbook was opened with this stop, which ends its reads too.
-    const std::shared_ptr<std::atomic<bool>> stop = importConverter().stop;
-    const QPointer<frmMain> alive(this);
     const QString recording = incoming_.recordingFileName;
     const QString scriptFile = incoming_.scriptFileName;
-    ImportedScript script;
-    try {
-        // The first cell read of a sheet reads the whole sheet, which may be long.
-        script = whileReading([=] {
-            return refusingUnreadable([&] {
-                const int sheet = promptSheet ? book->sheetNumber(sheetName) : 1;
-                if (sheet == 0)
-                    throw ScriptRefusal(QStringLiteral("%1 has no sheet \"%2\".").arg(QFileInfo(book->path()).fileName(), sheetName)
-                                        + kFixAndReload);
-                ImportedScript read = ReadSheetScript(*book, sheet, rows, namesFromSheet, naming);
-                CheckFileNames(read, recording, scriptFile);
-                return read;
-            });
-        });
-    } catch (const ScriptRefusal& refusal) {
-        if (alive && !*stop)
-            refuseImport(refusal.message());
-        return;
-    }
-    if (!alive || *stop)
+    // The first cell read of a sheet reads the whole sheet, which may be long. The workbook was
+    // opened with this stop, which ends its reads too.
+    const std::optional<ImportedScript> script = readScriptFile(
+        [=] {
+            const int sheet = promptSheet ? book->sheetNumber(sheetName) : 1;
+            if (sheet == 0)
+                throw ScriptRefusal(QStringLiteral("%1 has no sheet \"%2\".").arg(QFileInfo(book->path()).fileName(), sheetName)
+                                    + kFixAndReload);
+            ImportedScript read = ReadSheetScript(*book, sheet, rows, namesFromSheet, naming);
+            CheckFileNames(read, recording, scriptFile);
+            return read;
+        },
+        importConverter().stop);
+    if (!script)
         return;
 
-    const int first = script.rows.empty() ? 1 : script.rows.front().row;
-    const int last = script.rows.empty() ? 0 : script.rows.back().row;
-    pbLoadingScript->setMaximum(last + 1);
-    pbLoadingScript->setMinimum(first);
-    pbLoadingScript->setValue(first);
-    finishImport(script, QStringLiteral("Importing Excel row "), last);
+    const int first = script->rows.empty() ? 1 : script->rows.front().row;
+    const int last = script->rows.empty() ? 0 : script->rows.back().row;
+    finishImport(*script, QStringLiteral("Importing Excel row "), first, last);
 }
 
 void frmMain::Import_Word()
 {
     ErrorTrap trap("frmMain", "Import_Word");
     trap.run([&] {
-        incoming_.scriptFileName = firstScript(incoming_.folder, QStringLiteral("*.doc"), QStringLiteral("*.docx"));
-        if (incoming_.scriptFileName.isEmpty()) {
-            refuseImport(QStringLiteral("No Word file in Project folder.") + kFixAndReload);
+        if (!startScriptImport(QStringLiteral("*.doc"), QStringLiteral("*.docx"),
+                               QStringLiteral("No Word file in Project folder.")))
             return;
-        }
-        txbScript->setText(incoming_.scriptFileName);
-        showLoadingPanel();
-
-        const NamingScheme naming{txbPrefix->text(), ReadNamingNumbers(txbStarting->text(), txbIncrement->text()),
-                                  txbSuffix->text()};
-        if (naming.numbers) {
-            state.NamingStart = naming.numbers->start;
-            state.NamingIncrement = naming.numbers->increment;
-        }
+        const NamingScheme naming = readNaming();
 
         const QString path = incoming_.scriptPath();
         const office::Converter converter = importConverter();
-        const std::shared_ptr<std::atomic<bool>> stop = converter.stop;
-        const QPointer<frmMain> alive(this);
         const QString recording = incoming_.recordingFileName;
         const QString scriptFile = incoming_.scriptFileName;
-        ImportedScript script;
-        try {
-            // A .doc is converted by LibreOffice first, which takes a while.
-            script = whileReading([=] {
-                return refusingUnreadable([&] {
-                    const office::Document document(path, converter, ScriptDocumentScope());
-                    ImportedScript read = ReadDocumentScript(document, naming);
-                    CheckFileNames(read, recording, scriptFile);
-                    return read;
-                });
-            });
-        } catch (const ScriptRefusal& refusal) {
-            if (alive && !*stop)
-                refuseImport(refusal.message());
-            return;
-        }
-        if (!alive || *stop)
+        // A .doc is converted by LibreOffice first, which takes a while.
+        const std::optional<ImportedScript> script = readScriptFile(
+            [=] {
+                const office::Document document(path, converter, ScriptDocumentScope());
+                ImportedScript read = ReadDocumentScript(document, naming);
+                CheckFileNames(read, recording, scriptFile);
+                return read;
+            },
+            converter.stop);
+        if (!script)
             return;
 
-        const int rowCount = int(script.rows.size());
-        pbLoadingScript->setMaximum(rowCount + 1);
-        pbLoadingScript->setMinimum(1);
-        pbLoadingScript->setValue(1);
-        finishImport(script, QStringLiteral("Importing Word row "), rowCount);
+        finishImport(*script, QStringLiteral("Importing Word row "), 1, int(script->rows.size()));
     });
 }
 
-void frmMain::finishImport(const ImportedScript& script, const QString& caption, int lastRow)
+void frmMain::finishImport(const ImportedScript& script, const QString& caption, int firstRow, int lastRow)
 {
+    pbLoadingScript->setMaximum(lastRow + 1);
+    pbLoadingScript->setMinimum(firstRow);
+    pbLoadingScript->setValue(firstRow);
     // The whole script is read: the picked folder, recording and script become the project.
     state.LoadedProjectFolder = incoming_.folder;
     ProjectFolder = incoming_.folder;

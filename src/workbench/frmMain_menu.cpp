@@ -3,7 +3,7 @@
 #include "workbench/frmMain.h"
 
 #include "platform/files/Files.h"
-#include "platform/files/Shell.h"
+#include "platform/files/DesktopOpen.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/Config.h"
 #include "shell/ErrorTrap.h"
@@ -160,7 +160,7 @@ void frmMain::mnuManual_Click()
             return;
         }
         trap.line(130);
-        files::OpenWithShell(manual);
+        files::OpenInDesktop(manual);
     });
 }
 

@@ -199,7 +199,7 @@ TEST_F(BatchWindowTest, FilesWhoseNamesAreNotUtf8AreNamedAtOpeningAndOnBrowse)
 
     QStringList messages;
     for (const auto& box : boxes->boxes())
-        if (box.kind == ui::ScriptedDialogs::Kind::Message) {
+        if (box.kind == test::ScriptedDialogs::Kind::Message) {
             messages << box.text;
             EXPECT_EQ(box.icon, ui::Icon::Exclamation);
         }

@@ -110,7 +110,7 @@ protected:
     {
         QStringList texts;
         for (const auto& box : boxes->boxes())
-            if (box.kind == ui::ScriptedDialogs::Kind::Message)
+            if (box.kind == test::ScriptedDialogs::Kind::Message)
                 texts << box.text;
         return texts;
     }

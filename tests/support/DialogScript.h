@@ -2,7 +2,7 @@
 // came that no answer was queued for, or when a queued answer was never asked for.
 #pragma once
 
-#include "platform/ui/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +15,17 @@ public:
     {
         ui::InstallDialogs(previous_);
         for (const auto& box : dialogs_.unexpectedBoxes())
-            ADD_FAILURE() << "unexpected " << ui::Describe(box).toStdString();
+            ADD_FAILURE() << "unexpected " << test::Describe(box).toStdString();
         EXPECT_EQ(dialogs_.pendingAnswers(), 0u) << "scripted answers left that no box asked for";
     }
     DialogScript(const DialogScript&) = delete;
     DialogScript& operator=(const DialogScript&) = delete;
 
-    ui::ScriptedDialogs* operator->() { return &dialogs_; }
-    ui::ScriptedDialogs& operator*() { return dialogs_; }
+    test::ScriptedDialogs* operator->() { return &dialogs_; }
+    test::ScriptedDialogs& operator*() { return dialogs_; }
 
 private:
-    ui::ScriptedDialogs dialogs_;
+    test::ScriptedDialogs dialogs_;
     ui::Dialogs* previous_;
 };
 

@@ -103,7 +103,7 @@ TEST_F(ExportOrderTest, AnExportAskedForDuringTheBackupsSaveStartsOnceTheSaveAnd
     EXPECT_FALSE(state.ExportStarted);
 
     ASSERT_TRUE(waitFor([&] { return !state.ExportStarted && frmBatchProcessor::Loaded() != nullptr; }));
-    EXPECT_TRUE(boxes->boxes().empty()) << ui::Describe(boxes->boxes().front()).toStdString();
+    EXPECT_TRUE(boxes->boxes().empty()) << test::Describe(boxes->boxes().front()).toStdString();
     expectRowFiles(4);
     EXPECT_EQ(state.BackupCounter, copies + 1);
     // The recording moved after the export is the one that save wrote.

@@ -93,7 +93,7 @@ protected:
     QString lastMessage()
     {
         for (auto box = boxes->boxes().rbegin(); box != boxes->boxes().rend(); ++box)
-            if (box->kind == ui::ScriptedDialogs::Kind::Message)
+            if (box->kind == test::ScriptedDialogs::Kind::Message)
                 return box->text;
         return {};
     }

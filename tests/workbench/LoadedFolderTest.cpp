@@ -172,7 +172,7 @@ TEST_F(LoadedFolderTest, AfterAListRenameInAnotherFolderTheCommandsActOnTheLoade
 
     main.mnuExport->trigger();
     ASSERT_TRUE(waitFor([&] { return !state.ExportStarted && frmBatchProcessor::Loaded() != nullptr; }));
-    EXPECT_TRUE(boxes->boxes().empty()) << ui::Describe(boxes->boxes().front()).toStdString();
+    EXPECT_TRUE(boxes->boxes().empty()) << test::Describe(boxes->boxes().front()).toStdString();
     for (const QByteArray& name : kNamesA)
         EXPECT_EQ(fixtures::readFacts(a + "/" + name + ".wav").frames, std::int64_t(kSegmentMs) * 441 / 10)
             << name.constData();

@@ -122,7 +122,7 @@ TEST_F(PickerShortcutsTest, TheMenuKeysRunTheirItemsWhileThePickerIsActive)
         EXPECT_EQ(runs["mnuLoadFiles"], 1);
         EXPECT_EQ(runs.size(), 1u);
         ASSERT_EQ(boxes->boxes().size(), 2u);
-        EXPECT_EQ(boxes->boxes()[1].kind, ui::ScriptedDialogs::Kind::OpenFile);
+        EXPECT_EQ(boxes->boxes()[1].kind, test::ScriptedDialogs::Kind::OpenFile);
         EXPECT_TRUE(QTest::qWaitFor([&] { return shown.isNull() || !shown->isVisible(); }));
         main.cbPreferencesIgnore_Click();
     }

@@ -235,7 +235,7 @@ TEST_F(MainWindowTest, TheSupportAccessCodeUnlocksTheProcessTimerUntilThePanelIs
         EXPECT_FALSE(main.chRecalcTimer->isEnabled());
     }
     const auto& ask = boxes->boxes().front();
-    EXPECT_EQ(ask.kind, ui::ScriptedDialogs::Kind::Input);
+    EXPECT_EQ(ask.kind, test::ScriptedDialogs::Kind::Input);
     EXPECT_EQ(ask.text, "Password:");
     EXPECT_EQ(ask.title, "");
     EXPECT_EQ(ask.defaultText, "");

@@ -178,8 +178,9 @@ TEST_P(StartupTest, TheViewAndItsPictureBoxLookAsOne)
     const QRect slider = main.slWAVFormScale->geometry().translated(-box.topLeft());
     for (int y = 0; y < with.height(); ++y)
         for (int x = 0; x < with.width(); ++x)
-            if (!slider.contains(x, y))
+            if (!slider.contains(x, y)) {
                 ASSERT_EQ(with.pixel(x, y), without.pixel(x, y)) << x << "," << y;
+            }
     EXPECT_TRUE(main.Picture1->testAttribute(Qt::WA_TransparentForMouseEvents)) << "the slider stays reachable";
 }
 

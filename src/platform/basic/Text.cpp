@@ -26,4 +26,13 @@ QString FormatLogDate(const QDate& date, const QLocale& locale)
         .arg(date.year(), 4, 10, QChar(u'0'));
 }
 
+QStringList ListedLines(const QStringList& lines, const QString& ending)
+{
+    constexpr qsizetype kShown = 20;
+    QStringList listed = lines.mid(0, kShown);
+    if (lines.size() > kShown)
+        listed << QStringLiteral("... and %1 more").arg(lines.size() - kShown) + ending;
+    return listed;
+}
+
 }  // namespace basic

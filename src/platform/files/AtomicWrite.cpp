@@ -1,6 +1,7 @@
 #include "platform/files/AtomicWrite.h"
 
 #include "platform/files/Failures.h"
+#include "platform/files/FileNames.h"
 #include "platform/files/NoReplaceRename.h"
 
 #include <QFile>
@@ -28,8 +29,6 @@ QString WriteFailure(const QString& target)
     return QStringLiteral("Cannot write %1").arg(target);
 }
 
-// The longest file name, in bytes, that Linux file systems take.
-constexpr long kLongestName = 255;
 // What a temporary name adds to the start of the target's name: ".", ".", 8 hex digits, ".tmp".
 constexpr long kTemporaryAdds = 14;
 
@@ -37,7 +36,7 @@ constexpr long kTemporaryAdds = 14;
 long LongestNameIn(const QString& folder)
 {
     const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
-    return limit > 0 && limit < kLongestName ? limit : kLongestName;
+    return limit > 0 && limit < kLongestFileName ? limit : long(kLongestFileName);
 }
 
 // The bytes of one character in the encoding of file names (UTF-8); a lone surrogate is written as
@@ -170,6 +169,13 @@ bool IsTemporaryName(const QString& fileName)
     static const QRegularExpression shape(QStringLiteral("^\\..*\\.[0-9a-f]{8}\\.tmp$"),
                                           QRegularExpression::DotMatchesEverythingOption);
     return shape.match(fileName).hasMatch();
+}
+
+QString TemporaryNameStem(const QString& fileName)
+{
+    if (!IsTemporaryName(fileName))
+        return {};
+    return fileName.mid(1, fileName.size() - kTemporaryAdds);
 }
 
 void WriteFileAtomically(const QString& target, const QByteArray& bytes, Replace replace)

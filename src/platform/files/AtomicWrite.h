@@ -32,5 +32,7 @@ void SetFilledTemporaryHook(FilledTemporaryHook hook);
 // ".<the start of the target's name>.<8 hex digits>.tmp". The start of the name is cut, at a whole
 // character, so that the temporary name stays within the file system's limit on name length.
 bool IsTemporaryName(const QString& fileName);
+// The start of the target's name that a temporary name carries; empty for any other name.
+QString TemporaryNameStem(const QString& fileName);
 
 }  // namespace files

@@ -1,5 +1,7 @@
 #include "platform/files/FileNames.h"
 
+#include <QFile>
+
 namespace files {
 
 QString FileNameProblem(const QString& name)
@@ -23,6 +25,11 @@ QString FileNameProblem(const QString& name)
             return QStringLiteral("the name contains an incomplete character");
     }
     return {};
+}
+
+qsizetype FileNameBytes(const QString& name)
+{
+    return QFile::encodeName(name).size();
 }
 
 }  // namespace files

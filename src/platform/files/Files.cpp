@@ -3,6 +3,7 @@
 #include "platform/files/AtomicWrite.h"
 #include "platform/files/Failures.h"
 #include "platform/files/NoReplaceRename.h"
+#include "platform/files/SystemCalls.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -268,9 +269,10 @@ void MoveFile(const QString& source, const QString& destination)
     if (QFileInfo::exists(target))
         Fail(what, QStringLiteral("File already exists"));
     WriteAtomically(target, [&](const QString& temp) { CopyContents(source, temp, target); }, Replace::Never);
-    if (!QFile::remove(source))
-        Fail(QStringLiteral("Cannot remove %1 after copying it to %2").arg(source, target),
-             QStringLiteral("Permission denied"));
+    if (SystemCalls().unlink(from.constData()) != 0) {
+        const int error = errno;
+        Fail(QStringLiteral("Cannot remove %1 after copying it to %2").arg(source, target), SystemReason(error));
+    }
 }
 
 void CopyFile(const QString& source, const QString& destination, bool overwrite)

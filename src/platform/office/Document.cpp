@@ -1,6 +1,7 @@
 #include "platform/office/Document.h"
 
 #include "platform/office/CompoundFile.h"
+#include "platform/office/FileKind.h"
 #include "platform/office/ReadError.h"
 #include "platform/office/XmlPart.h"
 #include "platform/office/ZipPackage.h"

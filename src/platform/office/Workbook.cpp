@@ -1,6 +1,7 @@
 #include "platform/office/Workbook.h"
 
 #include "platform/office/CompoundFile.h"
+#include "platform/office/FileKind.h"
 #include "platform/office/ReadError.h"
 #include "platform/office/WorkbookSource.h"
 #include "platform/office/ZipPackage.h"

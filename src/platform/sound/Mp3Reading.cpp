@@ -1,6 +1,7 @@
 #include "platform/sound/Mp3Reading.h"
 
 #include "platform/sound/BlockReading.h"
+#include "platform/sound/DescriptorFile.h"
 #include "platform/sound/SoundTypes.h"
 
 #include <mpg123.h>
@@ -22,12 +23,8 @@ constexpr std::int64_t kMp3FrameSamples = 1152;
 // The scan asks whether to go on at least this often.
 constexpr std::int64_t kAskEveryBytes = 1 << 20;
 
-// The file as libmpg123 reads it: by pread from the caller's descriptor, asking whether to go on
-// as it goes.
-struct Source {
-    int fd = -1;
-    std::int64_t size = 0;
-    std::int64_t position = 0;
+// The file as libmpg123 reads it, asking whether to go on as it goes.
+struct Source : DescriptorFile {
     std::int64_t nextAsk = 0;
     int percent = 0;
     const std::function<bool(int)>* progress = nullptr;
@@ -51,32 +48,12 @@ ssize_t readSource(void* handle, void* buffer, size_t bytes)
             return -1;
         }
     }
-    for (;;) {
-        const ssize_t n = ::pread(s.fd, buffer, bytes, s.position);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n > 0)
-            s.position += n;
-        return n;
-    }
+    return s.read(buffer, bytes);
 }
 
 off_t seekSource(void* handle, off_t offset, int whence)
 {
-    auto& s = *static_cast<Source*>(handle);
-    std::int64_t base = 0;
-    switch (whence) {
-    case SEEK_SET: break;
-    case SEEK_CUR: base = s.position; break;
-    case SEEK_END: base = s.size; break;
-    default: errno = EINVAL; return -1;
-    }
-    if (offset < -base) {
-        errno = EINVAL;
-        return -1;
-    }
-    s.position = base + offset;
-    return static_cast<off_t>(s.position);
+    return static_cast<off_t>(static_cast<Source*>(handle)->seek(offset, whence));
 }
 
 struct HandleDeleter {

@@ -2,6 +2,7 @@
 
 #include "platform/sound/BlockReading.h"
 #include "platform/sound/DeclaredLength.h"
+#include "platform/sound/DescriptorFile.h"
 #include "platform/sound/Mp3Reading.h"
 #include "platform/sound/ParallelRead.h"
 #include "platform/sound/SoundTypes.h"
@@ -54,11 +55,8 @@ private:
 };
 
 // The file as libsndfile reads it when a size field of its header must read otherwise (see
-// DeclaredLength::sizeFieldAt): by pread from the caller's descriptor, with those bytes replaced.
-struct PatchedFile {
-    int fd = -1;
-    std::int64_t size = 0;
-    std::int64_t position = 0;
+// DeclaredLength::sizeFieldAt), with those bytes replaced.
+struct PatchedFile : DescriptorFile {
     std::int64_t fieldAt = 0;
     int fieldBytes = 0;
     std::array<unsigned char, 8> field{};
@@ -67,31 +65,20 @@ struct PatchedFile {
     static sf_count_t length(void* user) { return of(user).size; }
     static sf_count_t tell(void* user) { return of(user).position; }
     static sf_count_t write(const void*, sf_count_t, void*) { return 0; }
-    static sf_count_t seek(sf_count_t offset, int whence, void* user)
-    {
-        PatchedFile& f = of(user);
-        const std::int64_t base = whence == SEEK_CUR ? f.position : whence == SEEK_END ? f.size : 0;
-        if (offset < -base)
-            return -1;
-        f.position = base + offset;
-        return f.position;
-    }
-    static sf_count_t read(void* buffer, sf_count_t count, void* user)
+    static sf_count_t seekTo(sf_count_t offset, int whence, void* user) { return of(user).seek(offset, whence); }
+    static sf_count_t readPatched(void* buffer, sf_count_t count, void* user)
     {
         PatchedFile& f = of(user);
         auto* out = static_cast<unsigned char*>(buffer);
-        ssize_t n = 0;
-        do
-            n = ::pread(f.fd, out, static_cast<std::size_t>(count), f.position);
-        while (n < 0 && errno == EINTR);
+        const std::int64_t from = f.position;
+        const ssize_t n = f.read(out, static_cast<std::size_t>(count));
         if (n <= 0)
             return 0;
         for (int i = 0; i < f.fieldBytes; ++i) {
-            const std::int64_t at = f.fieldAt + i - f.position;
+            const std::int64_t at = f.fieldAt + i - from;
             if (at >= 0 && at < n)
                 out[at] = f.field[static_cast<std::size_t>(i)];
         }
-        f.position += n;
         return n;
     }
 };
@@ -207,7 +194,7 @@ ReadResult readSoundFile(const QString& absolutePath, const std::function<bool(i
     }
     SF_INFO info{};
     PatchedFile patched;
-    SF_VIRTUAL_IO io{&PatchedFile::length, &PatchedFile::seek, &PatchedFile::read, &PatchedFile::write, &PatchedFile::tell};
+    SF_VIRTUAL_IO io{&PatchedFile::length, &PatchedFile::seekTo, &PatchedFile::readPatched, &PatchedFile::write, &PatchedFile::tell};
     const bool patch = declared.sizeFieldAt >= 0;
     if (patch) {
         patched.fd = fd.get();

@@ -8,7 +8,7 @@
 #include "batch/frmBatchProcessor.h"
 
 #include "platform/files/Files.h"
-#include "platform/ui/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "shell/EndSignals.h"
 #include "shell/SettingsConnection.h"
 #include "shell/Support.h"
@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     test::HoldWritesStartingWith(args.value(3));
     InstallEndSignals();
     // A box would wait for a user: it is answered at once.
-    ui::ScriptedDialogs boxes;
+    test::ScriptedDialogs boxes;
     ui::InstallDialogs(&boxes);
     files::SetProgramFolder(args[1]);
     ConnectionText = MakeConnectionText(args[1], QStringLiteral("pw"));

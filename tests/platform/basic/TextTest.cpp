@@ -24,3 +24,14 @@ TEST(LogForms, TimeIsTwentyFourHourAndDateUsesTheLocaleMonth)
     const QLocale french(QLocale::French, QLocale::France);
     EXPECT_EQ(FormatLogDate(QDate(2024, 2, 5), french), "05-" + french.monthName(2, QLocale::ShortFormat) + "-2024");
 }
+
+TEST(ListedLines, ShowsTheFirstTwentyThenHowManyMore)
+{
+    QStringList lines;
+    for (int i = 1; i <= 22; ++i)
+        lines << QString::number(i);
+    EXPECT_EQ(ListedLines({}), QStringList());
+    EXPECT_EQ(ListedLines(lines.mid(0, 20), "."), lines.mid(0, 20));
+    EXPECT_EQ(ListedLines(lines.mid(0, 21)), lines.mid(0, 20) << "... and 1 more");
+    EXPECT_EQ(ListedLines(lines, "."), lines.mid(0, 20) << "... and 2 more.");
+}

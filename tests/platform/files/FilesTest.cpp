@@ -1,7 +1,7 @@
 #include "platform/files/AtomicWrite.h"
 #include "platform/files/FileNames.h"
 #include "platform/files/Files.h"
-#include "platform/files/Shell.h"
+#include "platform/files/DesktopOpen.h"
 #include "FolderFixture.h"
 #include "support/QtPrinters.h"
 
@@ -176,7 +176,7 @@ TEST_F(FilesTest, NamesThatAreNotUtf8AreToldByteForByte)
                                    QByteArray("\xFF\xFE.mp3"), QByteArray(".\xE9hidden.wav"), QByteArray("ok.wav"),
                                    QByteArray("\xC3\xA9.wav")})
         make(name);
-    ASSERT_EQ(::mkdir((QFile::encodeName(dir.path()) + "/\xE9folder.wav").constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((QFile::encodeName(dir.path()) + "/\xE9" "folder.wav").constData(), 0755), 0);
 
     // Overlong forms and halves of a surrogate pair are no characters either.
     EXPECT_EQ(FilesWithUnreadableNames(dir.path(), "*.wav"),
@@ -266,16 +266,16 @@ public slots:
 
 }  // namespace
 
-TEST(Shell, OpensFilesFoldersAndWebAddressesThroughTheDesktop)
+TEST(DesktopOpen, OpensFilesFoldersAndWebAddressesThroughTheDesktop)
 {
     UrlCatcher catcher;
     for (const char* scheme : {"file", "https"})
         QDesktopServices::setUrlHandler(scheme, &catcher, "open");
-    EXPECT_TRUE(OpenWithShell("/tmp/Cadenzo_Manual.pdf"));
-    EXPECT_TRUE(OpenWithShell("/tmp/project folder"));
+    EXPECT_TRUE(OpenInDesktop("/tmp/Cadenzo_Manual.pdf"));
+    EXPECT_TRUE(OpenInDesktop("/tmp/project folder"));
     EXPECT_TRUE(OpenWebAddress("https://example.org/resources/Cadenzo_Change_History.txt"));
     EXPECT_FALSE(OpenWebAddress(""));
-    EXPECT_FALSE(OpenWithShell(""));
+    EXPECT_FALSE(OpenInDesktop(""));
     for (const char* scheme : {"file", "https"})
         QDesktopServices::unsetUrlHandler(scheme);
     ASSERT_EQ(catcher.urls.size(), 3);

@@ -112,6 +112,37 @@ TEST_F(NoReplaceTest, AMoveWhoseOldNameCannotBeRemovedKeepsOneName)
     }
 }
 
+// A move to another file system whose source cannot be removed after the copy says why: the copy
+// is whole, the source stays, and the reason is the system's own.
+TEST_F(NoReplaceTest, AMoveToAnotherFileSystemThatCannotRemoveItsSourceSaysWhy)
+{
+    for (const int error : {EBUSY, EIO}) {
+        SCOPED_TRACE(strerror(error));
+        write("take.wav", "take");
+        const QByteArray source = QFile::encodeName(path("take.wav"));
+        FileSystemCalls calls = RealSystemCalls();
+        calls.renameNoReplace = [source, real = calls.renameNoReplace](const char* from, const char* to) {
+            return source == from ? (errno = EXDEV, -1) : real(from, to);
+        };
+        calls.unlink = [source, error](const char* name) { return source == name ? (errno = error, -1) : ::unlink(name); };
+        SetSystemCalls(calls);
+        try {
+            MoveFile(path("take.wav"), path("line 1.wav"));
+            ADD_FAILURE() << "the move was reported as made";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      QStringLiteral("Cannot remove %1 after copying it to %2: %3")
+                          .arg(path("take.wav"), path("line 1.wav"), QString::fromLocal8Bit(strerror(error))));
+        }
+        EXPECT_EQ(read("take.wav"), "take");
+        EXPECT_EQ(read("line 1.wav"), "take");
+        EXPECT_EQ(everything(), (QStringList{"line 1.wav", "take.wav"}));
+        SetSystemCalls(RealSystemCalls());
+        QFile::remove(path("take.wav"));
+        QFile::remove(path("line 1.wav"));
+    }
+}
+
 TEST_F(NoReplaceTest, TemporaryNamesStayWithinTheLimitInWholeCharacters)
 {
     const QString cjk = QString(84, QChar(0x540D)) + ".w";  // 254 bytes

@@ -273,8 +273,9 @@ TEST(ParallelRead, GivesTheFramesOfASingleReadWhateverTheLayout)
             ASSERT_EQ(read.error, 0);
             std::vector<sound::Span> spans;
             for (std::size_t b = 0; b < read.blocks.size(); ++b) {
-                if (b + 1 < read.blocks.size())
+                if (b + 1 < read.blocks.size()) {
                     EXPECT_EQ(read.blocks[b]->frames(), sound::kBlockFrames) << b;
+                }
                 EXPECT_EQ(read.blocks[b]->storage(), storage);
                 spans.push_back(sound::Span{read.blocks[b], 0, read.blocks[b]->frames(), 1.0f});
             }

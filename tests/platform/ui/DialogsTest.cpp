@@ -1,6 +1,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtDialogs.h"
-#include "platform/ui/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "support/DialogScript.h"
 #include "support/QtPrinters.h"
 
@@ -21,6 +21,7 @@
 #include <functional>
 
 using namespace ui;
+using test::ScriptedDialogs;
 
 namespace {
 

@@ -7,7 +7,7 @@
 // export_child <program folder> <project folder> <recording> <rows> <row ms> <gap ms> <lead ms> <mode> [hold prefix]
 #include "platform/files/Files.h"
 #include "platform/sound/SoundEditor.h"
-#include "platform/ui/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "shell/SettingsConnection.h"
 #include "shell/Support.h"
 #include "support/HeldWrite.h"
@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     test::HoldWritesStartingWith(args.value(9));
 
     // A box would wait for a user: it is answered at once and reported.
-    ui::ScriptedDialogs boxes;
+    test::ScriptedDialogs boxes;
     ui::InstallDialogs(&boxes);
     files::SetProgramFolder(programFolder);
     ConnectionText = MakeConnectionText(programFolder, QStringLiteral("k3y"));

@@ -1,6 +1,6 @@
 // The batch run's pure rules: the order of the steps, the silence arithmetic, the output names,
 // the bit-rate entries and MP3 check, the boxes the run takes as numbers, and the captions.
-#include "batch/BatchRun.h"
+#include "batch/RunRules.h"
 #include "batch/OutputOptions.h"
 #include "batch/StepChain.h"
 

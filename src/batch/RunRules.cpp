@@ -1,8 +1,9 @@
-#include "batch/BatchRun.h"
+#include "batch/RunRules.h"
 
 #include "batch/OutputOptions.h"
 
 #include "platform/basic/Numbers.h"
+#include "platform/basic/Text.h"
 #include "platform/sound/ErrorWords.h"
 #include "platform/sound/SoundTypes.h"
 
@@ -92,11 +93,7 @@ qint64 LeastOutputBytes(int formatIndex, qint64 durationMs, int frequency, int c
 
 QString RunProblemsReport(const QStringList& problems, const QString& rawFolder)
 {
-    constexpr int kShown = 20;
-    QStringList lines = problems.mid(0, kShown);
-    if (problems.size() > kShown)
-        lines << QStringLiteral("... and %1 more.").arg(problems.size() - kShown);
-    return QStringLiteral("Not every file was processed:\n\n") + lines.join(u'\n')
+    return QStringLiteral("Not every file was processed:\n\n") + basic::ListedLines(problems, QStringLiteral(".")).join(u'\n')
         + QStringLiteral("\n\nThe source files are in %1.").arg(rawFolder);
 }
 

@@ -8,9 +8,9 @@
 #include <deque>
 #include <vector>
 
-namespace ui {
+namespace test {
 
-class ScriptedDialogs final : public Dialogs {
+class ScriptedDialogs final : public ui::Dialogs {
 public:
     enum class Kind { Message, Input, OpenFile };
 
@@ -18,8 +18,8 @@ public:
         Kind kind = Kind::Message;
         QString title;
         QString text;         // the message, or the input box's prompt
-        Buttons buttons = Buttons::Ok;
-        Icon icon = Icon::None;
+        ui::Buttons buttons = ui::Buttons::Ok;
+        ui::Icon icon = ui::Icon::None;
         QString defaultText;  // input box
         bool masked = false;  // input box
         QString filter;       // file-open dialog
@@ -28,7 +28,7 @@ public:
     };
 
     // Queue the answer to the next box of that kind; answers are used in the order queued.
-    ScriptedDialogs& answerMessage(Answer answer);
+    ScriptedDialogs& answerMessage(ui::Answer answer);
     ScriptedDialogs& answerInput(std::optional<QString> text);    // std::nullopt: Cancel
     ScriptedDialogs& answerOpenFile(std::optional<QString> path);  // std::nullopt: Cancel
 
@@ -37,7 +37,7 @@ public:
     std::size_t pendingAnswers() const { return answers_.size(); }
     void clear();
 
-    Answer message(const QString& title, const QString& text, Buttons buttons, Icon icon) override;
+    ui::Answer message(const QString& title, const QString& text, ui::Buttons buttons, ui::Icon icon) override;
     std::optional<QString> input(const QString& title, const QString& prompt, const QString& defaultText,
                                  bool masked) override;
     std::optional<QString> openFile(const QString& title, const QString& filter,
@@ -46,7 +46,7 @@ public:
 private:
     struct Scripted {
         Kind kind;
-        Answer answer = Answer::Ok;
+        ui::Answer answer = ui::Answer::Ok;
         bool cancelled = false;
         QString text;  // input text or picked path
     };
@@ -61,4 +61,4 @@ private:
 // One line that names a box, for test failure messages.
 QString Describe(const ScriptedDialogs::Box& box);
 
-}  // namespace ui
+}  // namespace test

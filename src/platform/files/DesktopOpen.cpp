@@ -1,11 +1,11 @@
-#include "platform/files/Shell.h"
+#include "platform/files/DesktopOpen.h"
 
 #include <QDesktopServices>
 #include <QUrl>
 
 namespace files {
 
-bool OpenWithShell(const QString& fileOrFolder)
+bool OpenInDesktop(const QString& fileOrFolder)
 {
     if (fileOrFolder.isEmpty())
         return false;

@@ -1,6 +1,7 @@
-// The batch run's fixed names and texts: the prefix of the file in work, the checks of the boxes
-// that the run takes as numbers, the progress and end captions, and the report of the files that
-// were not processed.
+// The batch run's rules and texts, apart from the window: the prefix of the file in work, the
+// checks of the boxes that the run takes as numbers, whether a file holds anything audible, the
+// words of a failed export and the least room it needs, the progress and end captions, and the
+// report of the files that were not processed.
 #pragma once
 
 #include <QLocale>

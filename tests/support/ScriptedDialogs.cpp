@@ -1,8 +1,8 @@
-#include "platform/ui/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 
-namespace ui {
+namespace test {
 
-ScriptedDialogs& ScriptedDialogs::answerMessage(Answer answer)
+ScriptedDialogs& ScriptedDialogs::answerMessage(ui::Answer answer)
 {
     answers_.push_back({Kind::Message, answer, false, {}});
     return *this;
@@ -10,13 +10,13 @@ ScriptedDialogs& ScriptedDialogs::answerMessage(Answer answer)
 
 ScriptedDialogs& ScriptedDialogs::answerInput(std::optional<QString> text)
 {
-    answers_.push_back({Kind::Input, Answer::Ok, !text, text.value_or(QString())});
+    answers_.push_back({Kind::Input, ui::Answer::Ok, !text, text.value_or(QString())});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::answerOpenFile(std::optional<QString> path)
 {
-    answers_.push_back({Kind::OpenFile, Answer::Ok, !path, path.value_or(QString())});
+    answers_.push_back({Kind::OpenFile, ui::Answer::Ok, !path, path.value_or(QString())});
     return *this;
 }
 
@@ -44,7 +44,7 @@ std::optional<ScriptedDialogs::Scripted> ScriptedDialogs::take(Kind kind)
     return answer;
 }
 
-Answer ScriptedDialogs::message(const QString& title, const QString& text, Buttons buttons, Icon icon)
+ui::Answer ScriptedDialogs::message(const QString& title, const QString& text, ui::Buttons buttons, ui::Icon icon)
 {
     Box box;
     box.kind = Kind::Message;
@@ -58,10 +58,10 @@ Answer ScriptedDialogs::message(const QString& title, const QString& text, Butto
     if (answer)
         return answer->answer;
     switch (buttons) {
-    case Buttons::Ok: return Answer::Ok;
-    case Buttons::YesNo: return Answer::No;
-    case Buttons::AbortRetryIgnore: return Answer::Abort;
-    default: return Answer::Cancel;
+    case ui::Buttons::Ok: return ui::Answer::Ok;
+    case ui::Buttons::YesNo: return ui::Answer::No;
+    case ui::Buttons::AbortRetryIgnore: return ui::Answer::Abort;
+    default: return ui::Answer::Cancel;
     }
 }
 
@@ -111,4 +111,4 @@ QString Describe(const ScriptedDialogs::Box& box)
     return {};
 }
 
-}  // namespace ui
+}  // namespace test
