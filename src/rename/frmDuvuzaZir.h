@@ -180,6 +180,8 @@ private:
     void ApplyNumberSuffix();
     void ApplyLetterSuffix();
     void ApplySearchReplace();
+    // Runs a step that can refuse over every new name; the first refusal is shown and stops it.
+    bool ApplyToEveryName(const std::function<renaming::StepResult(const QString&)>& step);
     bool ApplyInsertString();
     bool ApplyRemoveCharacters();
     void ApplyChangeExtension();

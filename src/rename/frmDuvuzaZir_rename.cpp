@@ -184,10 +184,10 @@ void frmDuvuzaZir::ApplySearchReplace()
     RefreshPreviewList();
 }
 
-bool frmDuvuzaZir::ApplyInsertString()
+bool frmDuvuzaZir::ApplyToEveryName(const std::function<StepResult(const QString&)>& step)
 {
     for (int i = 0; i <= state_.LastIndex; ++i) {
-        const StepResult result = InsertString(state_.RenameList[i].NewName, txbInsert->text(), txbStartingAt->text());
+        const StepResult result = step(state_.RenameList[i].NewName);
         if (!result.problem.isEmpty()) {
             ui::MessageBox(result.problem);
             return false;
@@ -198,19 +198,16 @@ bool frmDuvuzaZir::ApplyInsertString()
     return true;
 }
 
+bool frmDuvuzaZir::ApplyInsertString()
+{
+    return ApplyToEveryName(
+        [&](const QString& name) { return InsertString(name, txbInsert->text(), txbStartingAt->text()); });
+}
+
 bool frmDuvuzaZir::ApplyRemoveCharacters()
 {
-    for (int i = 0; i <= state_.LastIndex; ++i) {
-        const StepResult result =
-            RemoveCharacters(state_.RenameList[i].NewName, txbRemove->text(), txbStartingAt->text());
-        if (!result.problem.isEmpty()) {
-            ui::MessageBox(result.problem);
-            return false;
-        }
-        state_.RenameList[i].NewName = result.name;
-    }
-    RefreshPreviewList();
-    return true;
+    return ApplyToEveryName(
+        [&](const QString& name) { return RemoveCharacters(name, txbRemove->text(), txbStartingAt->text()); });
 }
 
 void frmDuvuzaZir::ApplyChangeExtension()
