@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "platform/sound/SoundEditor.h"
+#include "support/AudioFixtures.h"
 #include "workbench/MainWindowState.h"
 
 #include <QCheckBox>
@@ -137,3 +138,13 @@ protected:
     int detections = 0;
     int analyses = 0;
 };
+
+// Writes a recording of that many segments at level, each between two pauses.
+inline bool writeSegmentedTake(const QString& path, int segments, int level, int segmentMs, int pauseMs)
+{
+    fixtures::AudioBuilder audio;
+    audio.silence(pauseMs);
+    for (int i = 0; i < segments; ++i)
+        audio.level(segmentMs, level).silence(pauseMs);
+    return audio.write(path);
+}

@@ -63,11 +63,7 @@ void writeWorkbook(const QString& path, const QList<QList<QByteArray>>& rows)
 
 void writeTake(const QString& path, int segments, int level)
 {
-    fixtures::AudioBuilder audio;
-    audio.silence(kPauseMs);
-    for (int i = 0; i < segments; ++i)
-        audio.level(kSegmentMs, level).silence(kPauseMs);
-    ASSERT_TRUE(audio.write(path));
+    ASSERT_TRUE(writeSegmentedTake(path, segments, level, kSegmentMs, kPauseMs));
 }
 
 // Takes the place of the desktop for the folders the program asks it to open.

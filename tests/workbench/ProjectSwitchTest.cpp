@@ -63,14 +63,9 @@ void writeWorkbook(const QString& path, const QList<QByteArray>& names)
     office::test::writeZip(path, office::test::workbookParts(office::test::sheetXml(rows)));
 }
 
-// A recording of that many segments, each between two pauses.
 void writeTake(const QString& path, int segments, int level)
 {
-    fixtures::AudioBuilder audio;
-    audio.silence(kPauseMs);
-    for (int i = 0; i < segments; ++i)
-        audio.level(kSegmentMs, level).silence(kPauseMs);
-    ASSERT_TRUE(audio.write(path));
+    ASSERT_TRUE(writeSegmentedTake(path, segments, level, kSegmentMs, kPauseMs));
 }
 
 // Closes the sheet picker once it is shown, without OK.

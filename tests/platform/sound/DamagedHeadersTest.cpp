@@ -140,27 +140,6 @@ QByteArray withXingFrames(QByteArray mp3, std::uint32_t frames)
     return mp3;
 }
 
-struct Loaded {
-    int result = -1;
-    int duration = 0;
-    bool shortfall = false;
-    int readMs = 0;
-    int declaredMs = 0;
-    int error = 0;
-};
-
-Loaded load(const QString& path)
-{
-    SoundEditor editor;
-    EventLog log(editor);
-    Loaded l;
-    l.result = loadAndWait(editor, log, path);
-    l.duration = editor.GetSoundDuration();
-    l.shortfall = editor.GetLoadShortfall(l.readMs, l.declaredMs);
-    l.error = editor.GetLastError();
-    return l;
-}
-
 }  // namespace
 
 TEST(DamagedHeaders, EachLoadsWholeTellsItsShortfallOrIsRefused)
@@ -226,7 +205,7 @@ TEST(DamagedHeaders, EachLoadsWholeTellsItsShortfallOrIsRefused)
         ASSERT_FALSE(c.bytes.isEmpty()) << c.name;
         const QString path = dir.filePath(QStringLiteral("crafted.snd"));
         ASSERT_TRUE(writeBytes(path, c.bytes)) << c.name;
-        const Loaded l = load(path);
+        const Loaded l = loadFresh(path);
         EXPECT_EQ(l.result, c.result) << c.name;
         if (c.result == 0) {
             EXPECT_EQ(l.error, err::UnsupportedFile) << c.name;

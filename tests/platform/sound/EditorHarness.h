@@ -96,3 +96,26 @@ inline int loadAndWait(sound::SoundEditor& editor, EventLog& log, const QString&
         return -1;
     return log.last() == QStringLiteral("LoadDone 1") ? 1 : 0;
 }
+
+// What a fresh editor tells after loading path: the load's result, the length, a shortfall (how much
+// of what the header promised could be read) and the last error.
+struct Loaded {
+    int result = -1;
+    int duration = 0;
+    bool shortfall = false;
+    int readMs = 0;
+    int declaredMs = 0;
+    int error = 0;
+};
+
+inline Loaded loadFresh(const QString& path)
+{
+    sound::SoundEditor editor;
+    EventLog log(editor);
+    Loaded l;
+    l.result = loadAndWait(editor, log, path);
+    l.duration = editor.GetSoundDuration();
+    l.shortfall = editor.GetLoadShortfall(l.readMs, l.declaredMs);
+    l.error = editor.GetLastError();
+    return l;
+}

@@ -52,27 +52,6 @@ QByteArray withoutFirstFrame(const QByteArray& mp3)
     return {};
 }
 
-struct Loaded {
-    int result = -1;
-    int duration = 0;
-    bool shortfall = false;
-    int readMs = 0;
-    int declaredMs = 0;
-    int error = 0;
-};
-
-Loaded load(const QString& path)
-{
-    SoundEditor editor;
-    EventLog log(editor);
-    Loaded l;
-    l.result = loadAndWait(editor, log, path);
-    l.duration = editor.GetSoundDuration();
-    l.shortfall = editor.GetLoadShortfall(l.readMs, l.declaredMs);
-    l.error = editor.GetLastError();
-    return l;
-}
-
 }  // namespace
 
 // A take cut short loads as far as it goes and says how much its header promised; a whole take
@@ -103,11 +82,11 @@ TEST(OddFiles, TakesCutShortAreToldFromWholeOnes)
         const QByteArray bytes = fixtures::fileBytes(whole);
         ASSERT_TRUE(writeBytes(half, bytes.left(bytes.size() / 2))) << c.name;
 
-        const Loaded w = load(whole);
+        const Loaded w = loadFresh(whole);
         EXPECT_EQ(w.result, 1) << c.name;
         EXPECT_FALSE(w.shortfall) << c.name;
 
-        const Loaded h = load(half);
+        const Loaded h = loadFresh(half);
         EXPECT_EQ(h.result, 1) << c.name;
         EXPECT_TRUE(h.shortfall) << c.name;
         EXPECT_EQ(h.readMs, h.duration) << c.name;
@@ -149,7 +128,7 @@ TEST(OddFiles, LengthsNobodyPromisedAreNotMissed)
     ASSERT_TRUE(writeBytes(unsized, open.left(open.size() / 2)));
 
     for (const QString& path : {noCount, noCountHalf, unsized}) {
-        const Loaded l = load(path);
+        const Loaded l = loadFresh(path);
         EXPECT_EQ(l.result, 1) << path.toStdString();
         EXPECT_FALSE(l.shortfall) << path.toStdString();
         EXPECT_GT(l.duration, 1500) << path.toStdString();
@@ -263,7 +242,7 @@ TEST(OddFiles, AbsurdRatesAreDamagedHeaders)
     for (const Case& c : cases) {
         const QString path = dir.filePath(QStringLiteral("crafted.snd"));
         ASSERT_TRUE(writeBytes(path, c.bytes));
-        const Loaded l = load(path);
+        const Loaded l = loadFresh(path);
         EXPECT_EQ(l.result, c.result) << c.name;
         EXPECT_EQ(l.duration, c.duration) << c.name;
         if (c.result == 0) {
