@@ -55,5 +55,7 @@ FileFacts readFacts(const QString& path);
 std::vector<double> readSamples(const QString& path);
 // A file's bytes, empty when it cannot be read.
 QByteArray fileBytes(const QString& path);
+// Writes bytes as the whole file; false when that fails.
+bool writeBytes(const QString& path, const QByteArray& bytes);
 
 }  // namespace fixtures

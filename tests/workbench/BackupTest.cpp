@@ -1,6 +1,7 @@
 // The source backup (numbered copies in "BU_Source_Files", the edited sound saved over the
 // recording) and Open Project Folder.
 #include "ExportFixture.h"
+#include "FolderChecks.h"
 
 #include <QDesktopServices>
 #include <QTimer>
@@ -232,21 +233,10 @@ TEST_F(ExportTest, BackupSavesOnlyOverTheFileTheSoundWasLoadedFrom)
     EXPECT_EQ(boxes->boxes().size(), 2u);
 }
 
-// Takes the place of the desktop for the folders the program asks it to open.
-class FolderRecorder : public QObject {
-    Q_OBJECT
-public:
-    FolderRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~FolderRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
 TEST_F(ExportTest, OpenProjectFolderAsksTheDesktopOrSaysTheFolderIsGone)
 {
     frmMain& main = load();
-    FolderRecorder desktop;
+    test::FolderRecorder desktop;
     main.mnuProjectFolder->setEnabled(true);
     main.mnuProjectFolder->trigger();
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(project)});
@@ -262,4 +252,3 @@ TEST_F(ExportTest, OpenProjectFolderAsksTheDesktopOrSaysTheFolderIsGone)
 
 } // namespace
 
-#include "BackupTest.moc"

@@ -4,6 +4,7 @@
 // row; afterwards the window's export, backup and Open Project Folder still act on the loaded
 // project A, and R stays byte for byte as those windows left it.
 #include "ChainFixture.h"
+#include "FolderChecks.h"
 
 #include "batch/frmBatchProcessor.h"
 #include "rename/frmDuvuzaZir.h"
@@ -24,23 +25,6 @@ namespace {
 constexpr int kSegmentMs = 600;
 constexpr int kPauseMs = 2000;
 const QList<QByteArray> kNamesA{"A_one", "A_two", "A_three"};
-
-// Every file and folder under a folder, sorted: "relative path: checksum" ("folder" for a folder).
-QStringList snapshot(const QString& folder)
-{
-    QStringList entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString name = QDir(folder).relativeFilePath(path);
-        entries << name + ": "
-                       + (it.fileInfo().isDir() ? QByteArray("folder")
-                                                : QCryptographicHash::hash(fixtures::fileBytes(path), QCryptographicHash::Sha256).toHex());
-    }
-    entries.sort();
-    return entries;
-}
 
 QByteArray inlineCell(const QByteArray& ref, const QByteArray& text)
 {
@@ -65,17 +49,6 @@ void writeTake(const QString& path, int segments, int level)
 {
     ASSERT_TRUE(writeSegmentedTake(path, segments, level, kSegmentMs, kPauseMs));
 }
-
-// Takes the place of the desktop for the folders the program asks it to open.
-class FolderRecorder : public QObject {
-    Q_OBJECT
-public:
-    FolderRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~FolderRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 class LoadedFolderTest : public ChainTest {
 protected:
@@ -153,10 +126,10 @@ TEST_F(LoadedFolderTest, AfterAListRenameInAnotherFolderTheCommandsActOnTheLoade
     const int copies = state.BackupCounter;
     renamePerListInR(main);
     ASSERT_EQ(ProjectFolder, r);
-    const QStringList before = snapshot(r);
+    const QStringList before = test::folderSnapshot(r);
     boxes->clear();
 
-    FolderRecorder desktop;
+    test::FolderRecorder desktop;
     main.mnuProjectFolder->trigger();
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(a)});
 
@@ -177,7 +150,7 @@ TEST_F(LoadedFolderTest, AfterAListRenameInAnotherFolderTheCommandsActOnTheLoade
     // The batch window opens on the files just written.
     EXPECT_EQ(ProjectFolder, a);
     EXPECT_EQ(frmBatchProcessor::Loaded()->txbProjectFolder->text(), a);
-    EXPECT_EQ(snapshot(r), before);
+    EXPECT_EQ(test::folderSnapshot(r), before);
 }
 
 TEST_F(LoadedFolderTest, AfterTheBatchWindowsBrowseTheCommandsActOnTheLoadedProject)
@@ -194,10 +167,10 @@ TEST_F(LoadedFolderTest, AfterTheBatchWindowsBrowseTheCommandsActOnTheLoadedProj
     batch->cbClose_Click();
     ASSERT_TRUE(waitFor([] { return frmBatchProcessor::Loaded() == nullptr; }));
     ASSERT_TRUE(main.isVisible());
-    const QStringList before = snapshot(r);
+    const QStringList before = test::folderSnapshot(r);
     boxes->clear();
 
-    FolderRecorder desktop;
+    test::FolderRecorder desktop;
     main.mnuProjectFolder->trigger();
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(a)});
 
@@ -211,10 +184,9 @@ TEST_F(LoadedFolderTest, AfterTheBatchWindowsBrowseTheCommandsActOnTheLoadedProj
     EXPECT_EQ(boxes->boxes()[1].text, "There is nothing to export: the segment table is empty.");
     EXPECT_TRUE(waitFor([&] { return main.exportRun().pending.empty(); }));
     EXPECT_EQ(ProjectFolder, r) << "the main window leaves the batch window's folder alone";
-    EXPECT_EQ(snapshot(r), before);
+    EXPECT_EQ(test::folderSnapshot(r), before);
     EXPECT_TRUE(QFile::exists(a + "/take.wav"));
 }
 
 } // namespace
 
-#include "LoadedFolderTest.moc"

@@ -3,6 +3,7 @@
 // and the second folder byte for byte as it was; an accepted one stops what the first recording
 // still had pending, so that nothing of it shows up once the new load has started.
 #include "ChainFixture.h"
+#include "FolderChecks.h"
 
 #include "batch/frmBatchProcessor.h"
 #include "support/AudioFixtures.h"
@@ -23,29 +24,6 @@ namespace {
 
 constexpr int kSegmentMs = 600;
 constexpr int kPauseMs = 2000;
-
-// Every file and folder under a folder, sorted: "relative path: checksum" ("folder" for a folder).
-QStringList snapshot(const QString& folder)
-{
-    QStringList entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString name = QDir(folder).relativeFilePath(path);
-        if (it.fileInfo().isDir()) {
-            entries << name + ": folder";
-            continue;
-        }
-        QFile file(path);
-        entries << name + ": "
-                       + (file.open(QIODevice::ReadOnly)
-                              ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()
-                              : QByteArray("unreadable"));
-    }
-    entries.sort();
-    return entries;
-}
 
 QByteArray inlineCell(const QByteArray& ref, const QByteArray& text)
 {
@@ -207,7 +185,7 @@ TEST_F(ProjectSwitchTest, ARefusedLoadLeavesEveryCommandOnTheLoadedProject)
         ASSERT_TRUE(QFile::exists(a + "/BU_Source_Files/take_a_" + QString::number(firstCopy) + ".wav"));
 
         refusal.prepare(main);
-        const auto before = snapshot(b);
+        const auto before = test::folderSnapshot(b);
         const std::size_t boxesBefore = boxes->boxes().size();
         loadWorkingFiles(main, b + "/take_b.wav", refusal.messages);
         if (refusal.messages > 0) {
@@ -245,7 +223,7 @@ TEST_F(ProjectSwitchTest, ARefusedLoadLeavesEveryCommandOnTheLoadedProject)
         for (const char* moved : {"take_a.wav", "script.xlsx"})
             EXPECT_TRUE(QFile::exists(a + "/BU_Source_Files/" + moved)) << moved;
         EXPECT_EQ(frmBatchProcessor::Loaded()->txbProjectFolder->text(), a);
-        EXPECT_EQ(snapshot(b), before);
+        EXPECT_EQ(test::folderSnapshot(b), before);
         EXPECT_EQ(boxes->boxes().size(), boxesBefore + 1 + refusal.messages);
 
         delete frmBatchProcessor::Loaded();

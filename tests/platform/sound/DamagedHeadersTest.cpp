@@ -23,11 +23,7 @@ namespace err = sound::err;
 
 namespace {
 
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
+using fixtures::writeBytes;
 
 QByteArray le32(std::uint32_t v)
 {

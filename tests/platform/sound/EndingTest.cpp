@@ -34,11 +34,7 @@ QStringList temporaryFiles(const QString& folder)
     return found;
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
+using fixtures::writeBytes;
 
 }  // namespace
 

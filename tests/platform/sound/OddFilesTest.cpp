@@ -25,11 +25,7 @@ namespace err = sound::err;
 
 namespace {
 
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
+using fixtures::writeBytes;
 
 void putLe32(QByteArray& b, int at, std::uint32_t v)
 {
